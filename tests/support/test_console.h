@@ -1,0 +1,42 @@
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "screen/console.h"
+#include "screen/key_code.h"
+#include "screen/screen_grid.h"
+
+namespace trellis::testing {
+
+// Thrown when a screen waits for a key after the script has run out, so a
+// test can drive a screen part of the way and then read the grid.
+struct ScriptEnded {};
+
+// Thrown where the real console would end the process.
+struct ProgramEnded {
+    int status;
+};
+
+// A console with scripted keys: it counts bells and frames, and keeps the
+// last frame presented, so tests can tell what a user would have seen.
+class TestConsole : public Console {
+public:
+    void type(std::initializer_list<KeyCode> keys);
+    // Each character of the text as an ordinary key.
+    void type(std::string_view text);
+
+    void present(const ScreenGrid& grid) override;
+    void bell() override;
+    std::optional<KeyCode> readKey(bool wait) override;
+    [[noreturn]] void endProgram(int status) override;
+
+    int bells = 0;
+    int frames = 0;
+    std::optional<ScreenGrid> lastFrame;
+    std::deque<KeyCode> pendingKeys;
+};
+
+}  // namespace trellis::testing
