@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "flow/program.h"
+
+namespace trellis {
+namespace {
+
+template <typename Grid>
+void fill(Grid& grid, float value) {
+    for (auto& row : grid.cells) row.fill(value);
+}
+
+template <typename Grid>
+bool allZero(const Grid& grid) {
+    for (const auto& row : grid.cells) {
+        for (auto cell : row) {
+            if (cell != 0) return false;
+        }
+    }
+    return true;
+}
+
+TEST(ClearModel, ZeroesTheTablesAndInputsAndKeepsTheConfirmedTotalsAndRates) {
+    ProjectionModel model;
+    fill(model.income, 1.5f);
+    fill(model.cashStatement, 2.5f);
+    fill(model.balance, 3.5f);
+    model.opening = {1, 2, 3, 4, 5, 6, 7, 8, 9, 21, 6};
+    model.assumptions = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5f, 2.5f, 3.5f};
+    model.rates = {1.1f, 0.1f, 0.06f, 0.6f, 0.09f, 0.1f, 0.15f, 0.1f, 0.3f};
+
+    clearModel(model);
+
+    EXPECT_TRUE(allZero(model.income));
+    EXPECT_TRUE(allZero(model.cashStatement));
+    EXPECT_TRUE(allZero(model.balance));
+    const OpeningBalance& opening = model.opening;
+    for (float amount : {opening.cash, opening.receivables, opening.inventory, opening.netFixedAssets,
+                         opening.securities, opening.otherAssets, opening.payables, opening.debt,
+                         opening.otherLiabilities}) {
+        EXPECT_EQ(amount, 0);
+    }
+    EXPECT_EQ(opening.totalAssets, 21);
+    EXPECT_EQ(opening.capital, 6);
+    const Assumptions& a = model.assumptions;
+    for (float value : {a.priorYearSales, a.salesGrowthPct, a.cogsPct, a.gaExpensePct, a.sellingExpensePct,
+                        a.incomeTaxPct, a.depreciationPct, a.securitiesYieldPct, a.debtInterestPct,
+                        a.payablesTurnover, a.receivablesTurnover, a.inventoryTurnover}) {
+        EXPECT_EQ(value, 0);
+    }
+    EXPECT_EQ(model.rates.growthFactor, 1.1f);
+    EXPECT_EQ(model.rates.incomeTaxRate, 0.3f);
+}
+
+}  // namespace
+}  // namespace trellis
