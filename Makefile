@@ -4,7 +4,8 @@ BUILD_DIR ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bootstrap clean
+.PHONY: all build run test bootstrap clean install uninstall package
+PREFIX ?= /usr/local
 
 all: build
 
@@ -22,6 +23,18 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Honours DESTDIR, as `make install DESTDIR=/tmp/stage PREFIX=/usr`.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what the last install put in place, as listed by CMake.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD_DIR)" >&2; exit 1; }
+	while read -r file; do rm -fv "$(DESTDIR)$$file"; done < $(BUILD_DIR)/install_manifest.txt
+
+package: build
+	cd $(BUILD_DIR) && cpack
 
 clean:
 	rm -rf $(BUILD_DIR)
