@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "model/projection_model.h"
+#include "screen/text_screen.h"
+
+namespace trellis {
+
+// One line of a report: its pattern and, for a line of amounts, the table
+// row whose cells fill the pattern's fields.
+template <typename Row>
+struct ReportLine {
+    std::string_view pattern;
+    std::optional<Row> cells;
+
+    static constexpr ReportLine text(std::string_view line) { return {line, std::nullopt}; }
+    static constexpr ReportLine amounts(std::string_view pattern, Row row) { return {pattern, row}; }
+};
+
+template <typename Number>
+struct DisplayBounds {
+    Number lowest;
+    Number highest;
+};
+
+// The widest amounts that "###,###.#" shows, as the singles nearest to
+// -99,999.9 and 999,999.9; the statements compare their cells in single.
+inline constexpr DisplayBounds<float> statementBounds{-99999.8984375f, 999999.875f};
+
+inline constexpr std::string_view pressAnyKeyLine =
+    "                                                         Press any key.         ";
+
+// Whether every cell of years 1 to 3 in rows 1 to lastRow lies within the
+// bounds, compared in the table's own precision. An amount outside would be
+// printed wider than its field and push the rest of its line out of place.
+template <typename Number, typename Row>
+bool fitsDisplay(const ProjectionGrid<Number, Row>& table, Row lastRow, DisplayBounds<Number> bounds) {
+    for (int row = 1; row <= static_cast<int>(lastRow); ++row) {
+        for (int year = 1; year <= 3; ++year) {
+            const Number cell = table(static_cast<Row>(row), year);
+            if (cell > bounds.highest || cell < bounds.lowest) return false;
+        }
+    }
+    return true;
+}
+
+// A cleared screen in the normal colours with the status line across row 24;
+// the cursor is left hidden at row 1, column 1 for the report's lines.
+void beginReport(TextScreen& screen, std::string_view statusLine);
+
+// Each line with its line end, the amounts of years 1 to 3 filling the fields.
+template <typename Row, std::size_t Count>
+void drawYearLines(TextScreen& screen, const ProjectionGrid<float, Row>& table,
+                   const std::array<ReportLine<Row>, Count>& lines) {
+    for (const ReportLine<Row>& line : lines) {
+        if (line.cells) {
+            const Row row = *line.cells;
+            screen.writeFormatted(line.pattern, {table(row, 1), table(row, 2), table(row, 3)}, LineEnd::Yes);
+        } else {
+            screen.writeLine(line.pattern);
+        }
+    }
+}
+
+}  // namespace trellis
