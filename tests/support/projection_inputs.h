@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/projection_model.h"
+
+namespace trellis::support {
+
+// Leaves the model as the input screens do before a projection: the opening
+// balance sheet confirmed (totals and column 0 of the balance table) and the
+// growth factor stored by the input limits, each in single precision.
+inline void confirmInputs(ProjectionModel& model) {
+    OpeningBalance& opening = model.opening;
+    opening.totalAssets = ((((opening.cash + opening.receivables) + opening.inventory) + opening.netFixedAssets) +
+                           opening.securities) +
+        opening.otherAssets;
+    opening.capital = ((opening.totalAssets - opening.payables) - opening.debt) - opening.otherLiabilities;
+
+    BalanceTable& balance = model.balance;
+    balance(BalanceRow::cash, 0) = opening.cash;
+    balance(BalanceRow::receivables, 0) = opening.receivables;
+    balance(BalanceRow::inventory, 0) = opening.inventory;
+    balance(BalanceRow::netFixedAssets, 0) = opening.netFixedAssets;
+    balance(BalanceRow::securities, 0) = opening.securities;
+    balance(BalanceRow::otherAssets, 0) = opening.otherAssets;
+    balance(BalanceRow::payables, 0) = opening.payables;
+    balance(BalanceRow::newSecurities, 0) = 0.0;
+    balance(BalanceRow::debt, 0) = opening.debt;
+    balance(BalanceRow::otherLiabilities, 0) = opening.otherLiabilities;
+    balance(BalanceRow::capital, 0) = opening.capital;
+    balance(BalanceRow::balanceTotal, 0) = opening.totalAssets;
+
+    model.rates.growthFactor = model.assumptions.salesGrowthPct / 100.0f + 1.0f;
+}
+
+// The business of the worked example: 460,000 of assets, 600,000 of sales
+// growing by 10 % a year.
+inline ProjectionModel workedExample() {
+    ProjectionModel model;
+    model.opening = OpeningBalance{
+        .cash = 50'000,
+        .receivables = 100'000,
+        .inventory = 80'000,
+        .netFixedAssets = 200'000,
+        .securities = 20'000,
+        .otherAssets = 10'000,
+        .payables = 60'000,
+        .debt = 100'000,
+        .otherLiabilities = 20'000,
+    };
+    model.assumptions = Assumptions{
+        .priorYearSales = 600'000,
+        .salesGrowthPct = 10,
+        .cogsPct = 60,
+        .gaExpensePct = 15,
+        .sellingExpensePct = 10,
+        .incomeTaxPct = 30,
+        .depreciationPct = 10,
+        .securitiesYieldPct = 6,
+        .debtInterestPct = 9,
+        .payablesTurnover = 8.0f,
+        .receivablesTurnover = 6.0f,
+        .inventoryTurnover = 5.0f,
+    };
+    confirmInputs(model);
+    return model;
+}
+
+}  // namespace trellis::support
