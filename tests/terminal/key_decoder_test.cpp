@@ -1,0 +1,209 @@
+#include "terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trellis {
+namespace {
+
+using namespace std::string_literals;
+using Keys = std::vector<KeyCode>;
+
+constexpr KeyCode x = KeyCode::ordinary('x');
+
+// Keys as readable text, so that a failure names the keys it got.
+std::string named(const Keys& keys) {
+    std::string text;
+    for (KeyCode code : keys) {
+        if (code == key::Unlisted) {
+            text += "Unlisted ";
+        } else if (code.isExtended()) {
+            text += "scan" + std::to_string(code.scanCode) + " ";
+        } else {
+            text += "char" + std::to_string(code.character) + " ";
+        }
+    }
+    return text;
+}
+
+Keys feedAll(KeyDecoder& decoder, std::string_view bytes) {
+    Keys keys;
+    for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte), keys);
+    return keys;
+}
+
+struct Sample {
+    const char* terminal;
+    std::string bytes;
+    Keys keys;
+};
+
+const Sample samples[] = {
+    {"xterm, VTE", "\033[A", {key::Up}},
+    {"xterm, VTE", "\033[B", {key::Down}},
+    {"xterm, VTE", "\033[C", {key::Right}},
+    {"xterm, VTE", "\033[D", {key::Left}},
+    {"xterm, VTE", "\033[H", {key::Home}},
+    {"xterm, VTE, keypad End with Num Lock off", "\033[F", {key::End}},
+    {"xterm, VTE, application cursor mode", "\033OA", {key::Up}},
+    {"xterm, VTE, application cursor mode", "\033OB", {key::Down}},
+    {"xterm, VTE, application cursor mode", "\033OC", {key::Right}},
+    {"xterm, VTE, application cursor mode", "\033OD", {key::Left}},
+    {"xterm, VTE, application cursor mode", "\033OH", {key::Home}},
+    {"xterm, VTE, application cursor mode, keypad End", "\033OF", {key::End}},
+    {"xterm, VTE", "\033[2~", {key::Insert}},
+    {"xterm, VTE, Del and keypad Del with Num Lock off", "\033[3~", {key::Del}},
+    {"xterm, VTE", "\033[5~", {key::PgUp}},
+    {"xterm, VTE, PgDn and keypad PgDn with Num Lock off", "\033[6~", {key::PgDn}},
+    {"xterm, VTE", "\033OP", {key::F1}},
+    {"xterm, VTE", "\033OQ", {key::F2}},
+    {"xterm, VTE", "\033OR", {key::F3}},
+    {"xterm, VTE", "\033OS", {key::F4}},
+    {"xterm, VTE, rxvt", "\033[15~", {key::F5}},
+    {"xterm, VTE, rxvt, Linux console", "\033[17~", {key::F6}},
+    {"xterm, VTE, rxvt, Linux console", "\033[18~", {key::F7}},
+    {"xterm, VTE, rxvt, Linux console", "\033[19~", {key::F8}},
+    {"xterm, VTE, rxvt, Linux console", "\033[20~", {key::F9}},
+    {"xterm, VTE, rxvt, Linux console, screen, tmux", "\033[21~", {key::F10}},
+    {"xterm, VTE, rxvt, Linux console", "\033[23~", {key::F11}},
+    {"xterm, VTE, rxvt, Linux console", "\033[24~", {key::F12}},
+    {"xterm, VTE, keypad Enter in application keypad mode", "\033OM", {key::Enter}},
+    {"rxvt", "\033[7~", {key::Home}},
+    {"rxvt, End and keypad End with Num Lock off", "\033[8~", {key::End}},
+    {"rxvt", "\033[11~", {key::F1}},
+    {"rxvt", "\033[12~", {key::F2}},
+    {"rxvt", "\033[13~", {key::F3}},
+    {"rxvt", "\033[14~", {key::F4}},
+    {"rxvt, application keypad, Num Lock off", "\033Op", {key::Insert}},
+    {"rxvt, application keypad, Num Lock off", "\033Oq", {key::End}},
+    {"rxvt, application keypad, Num Lock off", "\033Or", {key::Down}},
+    {"rxvt, application keypad, Num Lock off", "\033Os", {key::PgDn}},
+    {"rxvt, application keypad, Num Lock off", "\033Ot", {key::Left}},
+    {"rxvt, application keypad, Num Lock off", "\033Ov", {key::Right}},
+    {"rxvt, application keypad, Num Lock off", "\033Ow", {key::Home}},
+    {"rxvt, application keypad, Num Lock off", "\033Ox", {key::Up}},
+    {"rxvt, application keypad, Num Lock off", "\033Oy", {key::PgUp}},
+    {"rxvt, application keypad, Num Lock off", "\033On", {key::Del}},
+    {"rxvt, application keypad, minus", "\033Om", {key::Minus}},
+    {"Linux console, screen, tmux", "\033[1~", {key::Home}},
+    {"Linux console, screen, tmux", "\033[4~", {key::End}},
+    {"Linux console", "\033[[A", {key::F1}},
+    {"Linux console", "\033[[B", {key::F2}},
+    {"Linux console", "\033[[C", {key::F3}},
+    {"Linux console", "\033[[D", {key::F4}},
+    {"Linux console", "\033[[E", {key::F5}},
+    {"screen, tmux, application cursor mode", "\033OA", {key::Up}},
+    {"tmux, keypad Enter", "\n", {key::Enter}},
+    {"any, Enter", "\r", {key::Enter}},
+    {"any, Alt+0 in place of F10", "\033"s + "0", {key::F10}},
+    {"any, Ctrl+C reaches the screen as itself", "\003", {key::Interrupt}},
+    {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Delete127, key::Backspace}},
+    {"any, ordinary keys", "09 .-zE\t", {KeyCode::ordinary('0'), KeyCode::ordinary('9'), key::Space,
+                                         key::Point, key::Minus, KeyCode::ordinary('z'),
+                                         KeyCode::ordinary('E'), key::Tab}},
+    {"any, keys that came in one read", "\033[A\033OB1\r\033[21~",
+     {key::Up, key::Down, KeyCode::ordinary('1'), key::Enter, key::F10}},
+
+    // Whatever no screen compares is one unlisted key, and the key after it
+    // still decodes.
+    {"xterm, Ctrl+Up", "\033[1;5Ax", {key::Unlisted, x}},
+    {"xterm, Shift+Del", "\033[3;2~x", {key::Unlisted, x}},
+    {"xterm, Shift+F1", "\033[1;2Px", {key::Unlisted, x}},
+    {"xterm, Shift+Tab", "\033[Zx", {key::Unlisted, x}},
+    {"xterm, keypad 5 with Num Lock off", "\033[Ex", {key::Unlisted, x}},
+    {"xterm, Alt+x", "\033xx", {key::Unlisted, x}},
+    {"xterm, Alt+Ctrl+C is not the interrupt key", "\033\003x", {key::Unlisted, x}},
+    {"xterm, Alt+Enter", "\033\rx", {key::Unlisted, x}},
+    {"xterm, Alt+0 typed as Alt with Esc Esc", "\033\033"s + "0x", {key::Unlisted, x}},
+    {"xterm, Alt+e acute", "\033\xc3\xa9x", {key::Unlisted, x}},
+    {"xterm, device attributes report", "\033[?1;2cx", {key::Unlisted, x}},
+    {"xterm, SGR mouse report", "\033[<0;10;5Mx", {key::Unlisted, x}},
+    {"older xterm, Shift+F1", "\033O2Px", {key::Unlisted, x}},
+    {"rxvt, Shift+Up", "\033[ax", {key::Unlisted, x}},
+    {"rxvt, Ctrl+Up", "\033Oax", {key::Unlisted, x}},
+    {"rxvt, Shift+Home", "\033[7$x", {key::Unlisted, x}},
+    {"rxvt, Ctrl+Home", "\033[7^x", {key::Unlisted, x}},
+    {"rxvt, Alt+Up", "\033\033[Ax", {key::Unlisted, x}},
+    {"rxvt, keypad 5 in application keypad mode", "\033Oux", {key::Unlisted, x}},
+    {"Linux console, keypad 5", "\033[Gx", {key::Unlisted, x}},
+    {"Linux console form with a letter past F5", "\033[[Zx", {key::Unlisted, x}},
+    {"unknown number", "\033[99~x", {key::Unlisted, x}},
+    {"number too long to be a key", "\033[0021000~x", {key::Unlisted, x}},
+    {"over-long sequence", "\033[" + std::string(300, '1') + ";" + std::string(300, '2') + "~x",
+     {key::Unlisted, x}},
+    {"Ctrl+Space", "\0x"s, {key::Unlisted, x}},
+    {"UTF-8, e acute", "\xc3\xa9x", {key::Unlisted, x}},
+    {"UTF-8, euro sign", "\xe2\x82\xacx", {key::Unlisted, x}},
+    {"UTF-8, emoji", "\xf0\x9f\x98\x80x", {key::Unlisted, x}},
+
+    // A byte that cannot go on with a sequence ends it as unlisted and then
+    // counts on its own.
+    {"control byte within a sequence", "\033[1\r", {key::Unlisted, key::Enter}},
+    {"Esc within a sequence starts the next", "\033[1\033[A", {key::Unlisted, key::Up}},
+    {"Linux console form cut by a control byte", "\033[[\003", {key::Unlisted, key::Interrupt}},
+    {"invalid UTF-8, stray continuation byte", "\x80x", {key::Unlisted, x}},
+    {"invalid UTF-8, byte never used", "\xffx", {key::Unlisted, x}},
+    {"invalid UTF-8, cut short", "\xe2\x82x", {key::Unlisted, x}},
+    {"invalid UTF-8, overlong form", "\xc0\xafx", {key::Unlisted, key::Unlisted, x}},
+    {"invalid UTF-8, surrogate", "\xed\xa0\x80x", {key::Unlisted, key::Unlisted, key::Unlisted, x}},
+};
+
+TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
+    for (const Sample& sample : samples) {
+        KeyDecoder decoder;
+        EXPECT_EQ(named(feedAll(decoder, sample.bytes)), named(sample.keys)) << sample.terminal;
+        EXPECT_FALSE(decoder.holdsPartialKey()) << sample.terminal;
+    }
+}
+
+// A sequence may arrive over several reads, each well within the timeout.
+TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
+    for (const Sample& sample : samples) {
+        std::string_view bytes = sample.bytes;
+        for (std::size_t split = 1; split < bytes.size(); ++split) {
+            KeyDecoder decoder;
+            Keys keys = feedAll(decoder, bytes.substr(0, split));
+            if (keys.empty()) {
+                EXPECT_TRUE(decoder.holdsPartialKey()) << sample.terminal << ", split at " << split;
+            }
+            Keys rest = feedAll(decoder, bytes.substr(split));
+            keys.insert(keys.end(), rest.begin(), rest.end());
+            EXPECT_EQ(named(keys), named(sample.keys)) << sample.terminal << ", split at " << split;
+        }
+    }
+}
+
+// What the timeout finds held is taken as typed; afterwards nothing is held
+// and the next byte starts a key of its own, so Esc, a pause and "0" is Esc
+// and "0", not F10.
+TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheTimeoutPasses) {
+    const Sample held[] = {
+        {"lone Esc", "\033", {key::Escape}},
+        {"Alt+Esc", "\033\033", {key::Unlisted}},
+        {"control sequence begun", "\033[", {key::Unlisted}},
+        {"control sequence with a parameter", "\033[1;5", {key::Unlisted}},
+        {"single shift begun", "\033O", {key::Unlisted}},
+        {"Linux console form begun", "\033[[", {key::Unlisted}},
+        {"UTF-8 character cut short", "\xe2\x82", {key::Unlisted}},
+        {"Alt with a UTF-8 character cut short", "\033\xc3", {key::Unlisted}},
+        {"a whole key", "x", {x}},
+        {"nothing", "", {}},
+    };
+    const KeyCode zero = KeyCode::ordinary('0');
+    for (const Sample& sample : held) {
+        KeyDecoder decoder;
+        Keys keys = feedAll(decoder, sample.bytes);
+        decoder.expire(keys);
+        EXPECT_FALSE(decoder.holdsPartialKey()) << sample.terminal;
+        decoder.feed('0', keys);
+        Keys expected = sample.keys;
+        expected.push_back(zero);
+        EXPECT_EQ(named(keys), named(expected)) << sample.terminal;
+    }
+}
+
+}  // namespace
+}  // namespace trellis
