@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/screen_grid.h"
+
+namespace trellis {
+
+// The smallest terminal that shows every row the program writes.
+inline constexpr int neededRows = 24;
+inline constexpr int neededColumns = screenColumns;
+
+struct TerminalSize {
+    int rows = neededRows;
+    int columns = neededColumns;
+
+    friend constexpr bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+struct Colours {
+    std::uint8_t foreground = colour::LightGrey;
+    std::uint8_t background = colour::Black;
+
+    friend constexpr bool operator==(const Colours&, const Colours&) = default;
+};
+
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+
+    friend constexpr bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
+// How a terminal draws the cursor: a cursor covering only the bottom of the
+// cell becomes an underline, any taller one a block.
+enum class CursorLook { Underline, Block };
+
+// What the terminal shows, as far as the bytes sent to it tell. Whatever is
+// unknown (nothing sent yet, a resize, a stop and continue) is sent afresh.
+struct TerminalState {
+    TerminalSize size;
+    // The frame on the terminal; nothing while its content is unknown or the
+    // notice to enlarge it stands.
+    std::optional<ScreenGrid> shown;
+    bool showsNotice = false;
+    std::optional<Colours> pen;
+    std::optional<CellPosition> cursorAt;
+    std::optional<bool> cursorShown;
+    std::optional<CursorLook> cursorLook;
+};
+
+// Brings the terminal from `terminal` to `frame`: the bytes to send, with
+// `terminal` updated to what they leave on it. Only what differs is sent, so
+// a frame like the last one costs nothing.
+std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal);
+
+// After a resize, or when someone else used the terminal: nothing on it is
+// known any more, and the next frame paints it all.
+void forgetTerminal(TerminalState& terminal, TerminalSize size);
+
+// Plain colours, a visible cursor of the terminal's own shape: what the
+// terminal gets back whenever the program lets go of it.
+inline constexpr std::string_view releaseSequence = "\x1b[0m\x1b[?25h\x1b[0 q";
+
+inline constexpr std::string_view enlargeNotice = "Please enlarge the terminal to at least 80 x 24";
+
+}  // namespace trellis
