@@ -36,5 +36,12 @@ uninstall:
 package: build
 	cd $(BUILD_DIR) && cpack
 
+# Builds the fuzzers with clang in build-fuzz/ and runs each for
+# FUZZ_SECONDS seconds; not part of `make test`.
+.PHONY: fuzz
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz.sh
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -4,7 +4,7 @@
 # command to run and stops.
 set -eu
 
-packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config"
+packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config clang-14 libclang-rt-14-dev"
 
 missing=""
 for package in $packages; do
