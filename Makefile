@@ -43,5 +43,20 @@ FUZZ_SECONDS ?= 60
 fuzz: bootstrap
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz.sh
 
+# Benchmarks build apart from the tests, optimised, and need Google Benchmark;
+# every benchmark of bench/ runs.
+BENCH_DIR ?= build-bench
+
+.PHONY: bench bench-bootstrap
+bench-bootstrap:
+	@sh scripts/bootstrap.sh libbenchmark-dev
+
+$(BENCH_DIR)/CMakeCache.txt: | bench-bootstrap
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTRELLIS_BENCH=ON -DTRELLIS_TESTS=OFF
+
+bench: bench-bootstrap $(BENCH_DIR)/CMakeCache.txt
+	cmake --build $(BENCH_DIR) --target trellis_benchmarks
+	$(BENCH_DIR)/bench/trellis_benchmarks
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what building and testing need, from Debian's packages, when it is
 # missing. Without apt-get, or without the right to use it, it names the one
-# command to run and stops.
+# command to run and stops. Packages named as arguments are needed too (the
+# benchmarks ask for theirs this way).
 set -eu
 
-packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config clang-14 libclang-rt-14-dev"
+packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config clang-14 libclang-rt-14-dev $*"
 
 missing=""
 for package in $packages; do
