@@ -1,0 +1,139 @@
+#pragma once
+
+#include <termios.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <vterm.h>
+
+namespace trellis::e2e {
+
+using namespace std::chrono_literals;
+
+// Long enough for a slow sanitizer build on a busy machine; a wait only
+// lasts this long when the condition never comes.
+inline constexpr std::chrono::milliseconds patience = 20s;
+
+// The bytes a terminal sends for the keys the program knows.
+namespace keys {
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view CtrlC = "\x03";
+inline constexpr std::string_view Esc = "\x1b";
+inline constexpr std::string_view Up = "\x1b[A";
+inline constexpr std::string_view Down = "\x1b[B";
+inline constexpr std::string_view Right = "\x1b[C";
+inline constexpr std::string_view Left = "\x1b[D";
+inline constexpr std::string_view End = "\x1b[F";
+inline constexpr std::string_view Del = "\x1b[3~";
+inline constexpr std::string_view PgDn = "\x1b[6~";
+inline constexpr std::string_view F10 = "\x1b[21~";
+}  // namespace keys
+
+struct TerminalSize {
+    int rows = 25;
+    int columns = 80;
+};
+
+// Palette numbers of the 16-colour text palette, as the user sees them:
+// the terminal's default colours count as 7 on 0, reverse video is undone.
+struct CellColours {
+    int foreground = -1;
+    int background = -1;
+
+    friend bool operator==(const CellColours&, const CellColours&) = default;
+};
+
+struct CursorState {
+    int row = 0;
+    int column = 0;
+    bool visible = false;
+};
+
+// How the process ended: an exit status, or the signal that killed it.
+struct Ending {
+    std::optional<int> status;
+    std::optional<int> signal;
+};
+
+// A program run in a pseudo-terminal, its output shown on an emulated
+// screen, as a user at a terminal emulator would see it. Rows and columns
+// count from 1. Whatever the test does, the program is killed and reaped
+// when the session ends.
+class TerminalSession {
+public:
+    explicit TerminalSession(const std::string& program, TerminalSize size = {});
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Types the bytes, reading the program's output meanwhile so that
+    // neither side blocks on a full buffer.
+    void send(std::string_view bytes);
+    // Reads the program's output until the condition holds on the screen;
+    // false if it did not within the timeout.
+    bool waitUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = patience);
+    bool waitForRow(int row, std::string_view text, std::chrono::milliseconds timeout = patience);
+    bool waitForCursor(int row, int column, std::chrono::milliseconds timeout = patience);
+
+    // The whole row, every column, blanks included.
+    std::string rowText(int row) const;
+    CellColours colours(int row, int column) const;
+    CursorState cursor() const;
+    int bells() const { return bells_; }
+    TerminalSize size() const { return size_; }
+    // Every row of the screen, for failure messages.
+    std::string dump() const;
+
+    // A new window size, told to the program as a real terminal would.
+    void resize(TerminalSize size);
+    void signal(int number);
+    // Hangs up, as when the terminal window is closed.
+    void closeTerminal();
+    // Reads the output until the program ends; nothing if it is still
+    // running at the timeout.
+    std::optional<Ending> waitForExit(std::chrono::milliseconds timeout = patience);
+    bool running() const { return !ending_; }
+
+    // The terminal's mode just before the program started, and now.
+    const termios& modeAtStart() const { return modeAtStart_; }
+    termios mode() const;
+
+private:
+    static int onTerminalProperty(VTermProp property, VTermValue* value, void* self);
+    static int onBell(void* self);
+    static void onReply(const char* bytes, size_t length, void* self);
+
+    bool pump(std::chrono::milliseconds timeout);
+    void drain();
+    void reap(bool wait);
+
+    TerminalSize size_;
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t child_ = -1;
+    std::optional<Ending> ending_;
+    termios modeAtStart_{};
+    bool cursorVisible_ = true;
+    int bells_ = 0;
+};
+
+// What happens to the program when standard input is no terminal.
+struct DetachedRun {
+    Ending ending;
+    std::string standardError;
+};
+enum class DetachedInput { DevNull, Pipe };
+DetachedRun runDetached(const std::string& program, DetachedInput input);
+
+bool sameMode(const termios& a, const termios& b);
+std::string describe(const termios& mode);
+
+}  // namespace trellis::e2e
