@@ -1,1 +1,18 @@
-int main() { return 0; }
+#include <cstdio>
+
+#include "flow/program.h"
+#include "model/projection_model.h"
+#include "screen/text_screen.h"
+#include "terminal/terminal_console.h"
+
+int main() {
+    auto console = trellis::TerminalConsole::open();
+    if (!console) {
+        std::fputs("trellisworth: needs a terminal: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    trellis::TextScreen screen(*console);
+    trellis::ProjectionModel model;
+    trellis::startUp(screen);
+    trellis::runProgram(screen, model);
+}

@@ -1,0 +1,195 @@
+#include "terminal/terminal_console.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "terminal/terminal_session.h"
+
+namespace trellis {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A terminal that cannot tell its size is taken to be just large enough.
+TerminalSize currentSize() {
+    winsize window{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
+        return TerminalSize{};
+    }
+    return TerminalSize{window.ws_row, window.ws_col};
+}
+
+// All of it, however the terminal takes it in pieces; false once the
+// terminal is gone.
+bool writeAll(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t count = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+        if (count > 0) {
+            sent += static_cast<std::size_t>(count);
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd output{STDOUT_FILENO, POLLOUT, 0};
+            poll(&output, 1, -1);
+        } else if (count == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void giveTerminalBack() {
+    writeAll(std::string(releaseSequence));
+    session::restoreTerminalMode();
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    const int signalWatch = session::watchSignals();
+    if (!session::takeRawMode()) return nullptr;
+    return std::unique_ptr<TerminalConsole>(new TerminalConsole(signalWatch));
+}
+
+TerminalConsole::TerminalConsole(int signalWatch) : signalWatch_(signalWatch) {
+    terminal_.size = currentSize();
+}
+
+void TerminalConsole::present(const ScreenGrid& grid) {
+    lastFrame_ = grid;
+    std::string bytes = std::exchange(bells_, {});
+    bytes += renderFrame(grid, terminal_);
+    send(bytes);
+}
+
+// The bell waits for the next frame, so it sounds in order with what the
+// screens drew before it, in the same write.
+void TerminalConsole::bell() { bells_ += '\a'; }
+
+std::optional<KeyCode> TerminalConsole::readKey(bool wait) {
+    if (keys_.empty()) gatherInput(0);
+    while (wait && keys_.empty()) gatherInput(escapeWaitMilliseconds());
+    if (keys_.empty()) return std::nullopt;
+    const KeyCode key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void TerminalConsole::endProgram(int status) {
+    std::string bytes = std::exchange(bells_, {});
+    if (lastFrame_) {
+        // The shell's prompt comes back where the cursor is left.
+        ScreenGrid closing = *lastFrame_;
+        closing.cursor.shown = true;
+        bytes += renderFrame(closing, terminal_);
+    }
+    bytes += releaseSequence;
+    writeAll(bytes);
+    session::restoreTerminalMode();
+    std::exit(status);
+}
+
+void TerminalConsole::gatherInput(int timeoutMilliseconds) {
+    std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {signalWatch_, POLLIN, 0}}};
+    const int ready = poll(watched.data(), watched.size(), timeoutMilliseconds);
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) terminalLost();
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0) actOnSignals();
+    if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
+        readTerminal();
+    } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        terminalLost();
+    }
+    expireHeldKey();
+}
+
+void TerminalConsole::readTerminal() {
+    std::array<std::uint8_t, 256> bytes{};
+    const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (count <= 0) terminalLost();
+
+    std::vector<KeyCode> keys;
+    for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)], keys);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    lastByteAt_ = Clock::now();
+}
+
+void TerminalConsole::expireHeldKey() {
+    if (!decoder_.holdsPartialKey() || Clock::now() < lastByteAt_ + KeyDecoder::escapeTimeout) return;
+    std::vector<KeyCode> keys;
+    decoder_.expire(keys);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
+// Without a held partial key the wait has no end but a key or a signal.
+int TerminalConsole::escapeWaitMilliseconds() const {
+    if (!decoder_.holdsPartialKey()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastByteAt_ + KeyDecoder::escapeTimeout - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// A stop takes the terminal away; a continue, whether after that stop or
+// after one nobody announced, finds it as whoever had it meanwhile left it.
+// Notes are read until none is left, so a stop and the continue that ends
+// it make one repaint.
+void TerminalConsole::actOnSignals() {
+    bool modeLost = false;
+    bool pictureLost = false;
+    for (auto signals = session::takeNotedSignals(signalWatch_); !signals.empty();
+         signals = session::takeNotedSignals(signalWatch_)) {
+        for (int signal : signals) {
+            switch (signal) {
+            case SIGWINCH:
+                pictureLost = true;
+                break;
+            case SIGTSTP:
+                giveTerminalBack();
+                session::stopProcess();
+                [[fallthrough]];
+            case SIGCONT:
+                modeLost = true;
+                pictureLost = true;
+                break;
+            default:
+                dieBy(signal);
+            }
+        }
+    }
+    if (modeLost) session::resumeRawMode();
+    if (pictureLost) {
+        forgetTerminal(terminal_, currentSize());
+        repaint();
+    }
+}
+
+void TerminalConsole::repaint() {
+    if (lastFrame_) send(renderFrame(*lastFrame_, terminal_));
+}
+
+void TerminalConsole::send(const std::string& bytes) {
+    if (!writeAll(bytes)) terminalLost();
+}
+
+void TerminalConsole::dieBy(int signal) {
+    giveTerminalBack();
+    session::dieBy(signal);
+}
+
+// A hung-up terminal reads as an end of input or an error, for ever: the
+// program has no one left to serve.
+void TerminalConsole::terminalLost() {
+    giveTerminalBack();
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace trellis

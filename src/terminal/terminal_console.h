@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "screen/console.h"
+#include "terminal/frame_renderer.h"
+#include "terminal/key_decoder.h"
+
+namespace trellis {
+
+// The console of a real terminal on standard input and output: frames go
+// out as the few bytes that change the picture, keys come in through the
+// key decoder, and the terminal gets its own settings back however the
+// program ends.
+class TerminalConsole final : public Console {
+public:
+    // Takes over the terminal; nothing when standard input or output is no
+    // terminal.
+    static std::unique_ptr<TerminalConsole> open();
+
+    void present(const ScreenGrid& grid) override;
+    void bell() override;
+    std::optional<KeyCode> readKey(bool wait) override;
+    [[noreturn]] void endProgram(int status) override;
+
+private:
+    explicit TerminalConsole(int signalWatch);
+
+    // Waits up to `timeout` (-1: for ever) for bytes or a signal and acts
+    // on what came.
+    void gatherInput(int timeoutMilliseconds);
+    void readTerminal();
+    void expireHeldKey();
+    int escapeWaitMilliseconds() const;
+    void actOnSignals();
+    void repaint();
+    void send(const std::string& bytes);
+    // Gives the terminal back and leaves the process to `signal`'s own action.
+    [[noreturn]] void dieBy(int signal);
+    [[noreturn]] void terminalLost();
+
+    int signalWatch_;
+    TerminalState terminal_;
+    std::optional<ScreenGrid> lastFrame_;
+    std::string bells_;
+    KeyDecoder decoder_;
+    std::deque<KeyCode> keys_;
+    std::chrono::steady_clock::time_point lastByteAt_;
+};
+
+}  // namespace trellis

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+namespace trellis::session {
+
+// The program's hold on the terminal of standard input and output, for the
+// whole process: its raw mode, and the signals that must give the terminal
+// back or make the program look at it again.
+
+// Keeps the terminal's own settings and puts it into raw mode: keys arrive
+// one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13.
+// False when standard input has no terminal settings.
+bool takeRawMode();
+// Raw mode again, after a stop has given the terminal back.
+void resumeRawMode();
+// The terminal's own settings again.
+void restoreTerminalMode();
+
+// Installs the signal handlers, before raw mode is taken. A crash gives the terminal back at once and
+// dies; every other signal is only noted, and read from the returned
+// descriptor in the key wait.
+int watchSignals();
+// The signals noted since the last call, oldest first.
+std::vector<int> takeNotedSignals(int watchDescriptor);
+
+// Stops the process as a Ctrl+Z in the shell would; returns once continued.
+void stopProcess();
+// Ends the process by `signal` with its default action, so the parent sees
+// what ended it.
+[[noreturn]] void dieBy(int signal);
+
+}  // namespace trellis::session
