@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "screen_picture.h"
 #include "support/test_console.h"
 
 namespace trellis {
 namespace {
 
+using entry_tests::k;
+using entry_tests::patternsFormat;
 using testing::ScriptEnded;
 using testing::TestConsole;
-
-KeyCode k(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
 
 // Fields shaped like the ones the input screens edit.
 enum class Shape { Amount, Growth, Percent, Turnover };
@@ -174,9 +175,6 @@ const std::vector<EditCase> editCases = {
     {"keys nobody expects while the tenths are awaited", Shape::Turnover, 0,
      std::vector<KeyCode>{k('4')} + ignoredEverywhere, {}, tenthsTurnover, 4, "4.0"},
 };
-
-// Until the number patterns are filled in, values show as their bare pattern.
-bool patternsFormat() { return formatPattern("##", {5.0f}) != "##"; }
 
 TEST(FieldEditor, FollowsItsRulesKeyByKey) {
     for (const EditCase& edit : editCases) {

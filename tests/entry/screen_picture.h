@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/text_screen.h"
+
+namespace trellis::entry_tests {
+
+inline KeyCode k(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
+
+// Until the number patterns are filled in, numbers show as their bare
+// pattern, as wide as the number would be.
+inline bool patternsFormat() { return formatPattern("##", {5.0f}) != "##"; }
+
+// Cells that hold a number: an input field's value in the field colours,
+// or a total in the normal colours.
+struct NumberCells {
+    int row;
+    int first;
+    int last;
+    bool inFieldColours = true;
+
+    bool holds(int r, int column) const { return r == row && column >= first && column <= last; }
+};
+
+// A cell's colours as one letter: n normal, f field (0 on 7), s status,
+// ? anything else. In monochrome the status colours are the field colours.
+inline char colourLetter(const TextScreen& screen, const Cell& cell) {
+    const DisplayState& display = screen.display;
+    if (cell.foreground == display.normalForeground && cell.background == display.normalBackground) return 'n';
+    if (display.inColour() && cell.foreground == colour::BrightWhite && cell.background == colour::Brown) return 's';
+    if (cell.foreground == colour::Black && cell.background == colour::LightGrey) return display.inColour() ? 'f' : 's';
+    return '?';
+}
+
+// Compares the whole screen row by row: its text (rows not given are
+// blank), and its colours: the numbers as given, row 24 in the status
+// colours, every other cell in the normal colours.
+inline void expectPicture(const TextScreen& screen, const std::vector<std::string>& rows,
+                          const std::vector<NumberCells>& numbers) {
+    for (int row = 1; row <= screenRows; ++row) {
+        std::string expectedText = row <= static_cast<int>(rows.size()) ? rows[row - 1] : "";
+        expectedText.resize(screenColumns, ' ');
+        const std::string shownText = screen.rowText(row);
+        std::string expectedColours;
+        std::string shownColours;
+        for (int column = 1; column <= screenColumns; ++column) {
+            const NumberCells* number = nullptr;
+            for (const NumberCells& cells : numbers) {
+                if (cells.holds(row, column)) number = &cells;
+            }
+            const bool monochromeField = !screen.display.inColour();
+            char expected = 'n';
+            if (row == 24) expected = 's';
+            if (number && number->inFieldColours) expected = monochromeField ? 's' : 'f';
+            expectedColours += expected;
+            shownColours += colourLetter(screen, screen.grid().at(row, column));
+            if (number && !patternsFormat()) expectedText[column - 1] = shownText[column - 1];
+        }
+        EXPECT_EQ(shownText, expectedText) << "row " << row;
+        EXPECT_EQ(shownColours, expectedColours) << "colours of row " << row;
+    }
+}
+
+}  // namespace trellis::entry_tests
