@@ -1,0 +1,298 @@
+#include "entry/assumptions_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen_picture.h"
+#include "support/test_console.h"
+
+namespace trellis {
+namespace {
+
+using entry_tests::expectPicture;
+using entry_tests::k;
+using entry_tests::NumberCells;
+using testing::ScriptEnded;
+using testing::TestConsole;
+
+const std::string keyHelp = "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
+
+const std::vector<NumberCells> valueCells = {
+    {2, 71, 79, false},  // total assets
+    {4, 24, 30}, {7, 22, 24}, {10, 23, 24}, {12, 23, 24}, {14, 23, 24}, {17, 23, 24}, {19, 23, 24},
+    {7, 64, 65}, {9, 64, 65}, {12, 63, 65}, {14, 63, 65}, {16, 63, 65},
+};
+
+struct Place {
+    int row;
+    int column;
+};
+
+// Where the cursor waits on entering each field, by field number.
+const std::vector<Place> typingPlaces = {
+    {4, 30}, {7, 24}, {10, 24}, {12, 24}, {14, 24}, {17, 24}, {19, 24}, {7, 65}, {9, 65}, {12, 63}, {14, 63}, {16, 63},
+};
+
+// A set of assumptions that every input limit lets through.
+Assumptions passing() {
+    Assumptions a;
+    a.priorYearSales = 600000;
+    a.salesGrowthPct = 10;
+    a.payablesTurnover = 8;
+    a.receivablesTurnover = 6;
+    a.inventoryTurnover = 5;
+    return a;
+}
+
+class AssumptionsScreenTest : public ::testing::Test {
+protected:
+    AssumptionsScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
+
+    std::optional<FieldExit> run() {
+        try {
+            return assumptionsScreen.run();
+        } catch (const ScriptEnded&) {
+            return std::nullopt;
+        }
+    }
+
+    void expectCursorAt(Place place, CursorShape shape = lowBar) {
+        const Cursor& cursor = screen.grid().cursor;
+        EXPECT_EQ(cursor.row, place.row);
+        EXPECT_EQ(cursor.column, place.column);
+        EXPECT_TRUE(cursor.shown);
+        EXPECT_EQ(cursor.shape, shape);
+    }
+
+    TestConsole console;
+    TextScreen screen{console};
+    ProjectionModel model;
+    AssumptionsScreen assumptionsScreen{screen, model};
+};
+
+TEST_F(AssumptionsScreenTest, DrawsTheAssumptionsFromTheModel) {
+    model.opening.totalAssets = 460000;
+    model.assumptions = {600000, -15, 60, 15, 10, 30, 9, 6, 45, 8, 0.5f, 9.9f};
+    EXPECT_EQ(run(), std::nullopt);
+
+    expectPicture(screen,
+                  {
+                      "",
+                      "                                                       Total Assets: $  460,000",
+                      "",
+                      " Prior Year's Sales: $ 600,000",
+                      "",
+                      "",
+                      "  Sales growth:      -15 % per year         Securities Yield:   6 %",
+                      "",
+                      "                                            Interest on Debt:  45 %",
+                      "  Cost of Goods Sold: 60 % of sales",
+                      "",
+                      "  G&A Expense:        15 % of sales      Cost of Goods Sold = 8.0 X AP",
+                      "",
+                      "  Selling Expense:    10 % of sales                   Sales = 0.5 X AR",
+                      "",
+                      "                                         Cost of Goods Sold = 9.9 X Inventory",
+                      "  Income Tax Rate:    30 %",
+                      "",
+                      "  Depreciation:        9 % of fixed assets",
+                      "", "", "", "",
+                      keyHelp,
+                  },
+                  valueCells);
+    expectCursorAt({4, 30});
+    EXPECT_EQ(console.bells, 0);
+}
+
+TEST_F(AssumptionsScreenTest, DrawsZerosOnAFreshModelInMonochrome) {
+    screen.display = {"N", colour::LightGrey, colour::Black};
+    EXPECT_EQ(run(), std::nullopt);
+
+    expectPicture(screen,
+                  {
+                      "",
+                      "                                                       Total Assets: $        0",
+                      "",
+                      " Prior Year's Sales: $       0",
+                      "",
+                      "",
+                      "  Sales growth:        0 % per year         Securities Yield:   0 %",
+                      "",
+                      "                                            Interest on Debt:   0 %",
+                      "  Cost of Goods Sold:  0 % of sales",
+                      "",
+                      "  G&A Expense:         0 % of sales      Cost of Goods Sold = 0.0 X AP",
+                      "",
+                      "  Selling Expense:     0 % of sales                   Sales = 0.0 X AR",
+                      "",
+                      "                                         Cost of Goods Sold = 0.0 X Inventory",
+                      "  Income Tax Rate:     0 %",
+                      "",
+                      "  Depreciation:        0 % of fixed assets",
+                      "", "", "", "",
+                      keyHelp,
+                  },
+                  valueCells);
+    expectCursorAt({4, 30});
+}
+
+TEST_F(AssumptionsScreenTest, EnterRunsDownTheLeftHalfThenTheRightAndRound) {
+    // One key per field identifies it; a turnover's units digit leaves the
+    // tenths awaited, and Enter still moves on.
+    for (std::string_view value : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "3"}) {
+        console.type(value);
+        console.type({key::Enter});
+    }
+    console.type("42");
+    EXPECT_EQ(run(), std::nullopt);
+
+    const Assumptions& a = model.assumptions;
+    EXPECT_EQ(a.priorYearSales, 42);
+    EXPECT_EQ(a.salesGrowthPct, 2);
+    EXPECT_EQ(a.cogsPct, 3);
+    EXPECT_EQ(a.gaExpensePct, 4);
+    EXPECT_EQ(a.sellingExpensePct, 5);
+    EXPECT_EQ(a.incomeTaxPct, 6);
+    EXPECT_EQ(a.depreciationPct, 7);
+    EXPECT_EQ(a.securitiesYieldPct, 8);
+    EXPECT_EQ(a.debtInterestPct, 9);
+    EXPECT_EQ(a.payablesTurnover, 1);
+    EXPECT_EQ(a.receivablesTurnover, 2);
+    EXPECT_EQ(a.inventoryTurnover, 3);
+}
+
+TEST_F(AssumptionsScreenTest, EachFieldIsEnteredWhereItIsShown) {
+    for (int field = 1; field <= 12; ++field) {
+        SCOPED_TRACE(field);
+        TestConsole fieldConsole;
+        TextScreen fieldScreen(fieldConsole);
+        AssumptionsScreen stepped(fieldScreen, model);
+        EXPECT_THROW(stepped.editFrom(field), ScriptEnded);
+        EXPECT_EQ(fieldScreen.grid().cursor.row, typingPlaces[field - 1].row);
+        EXPECT_EQ(fieldScreen.grid().cursor.column, typingPlaces[field - 1].column);
+    }
+}
+
+TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
+    struct Move {
+        int from;
+        KeyCode key;
+        int to;
+    };
+    const std::vector<Move> moves = {
+        {1, key::Down, 2},   {1, key::Enter, 2},  {7, key::Enter, 8}, {9, key::Right, 10}, {12, key::Enter, 1},
+        {1, key::Up, 12},    {1, key::Left, 12},  {8, key::Up, 7},    {2, key::Left, 1},   {10, key::Up, 9},
+        {6, key::Down, 7},   {11, key::Down, 12},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(::testing::Message() << move.from << " -> " << move.to);
+        TestConsole moveConsole;
+        TextScreen moveScreen(moveConsole);
+        AssumptionsScreen stepped(moveScreen, model);
+        moveConsole.type({move.key});
+        EXPECT_THROW(stepped.editFrom(move.from), ScriptEnded);
+        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlaces[move.to - 1].row);
+        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlaces[move.to - 1].column);
+    }
+}
+
+TEST_F(AssumptionsScreenTest, PgDnGoesBackFromAnyFieldAndState) {
+    const std::vector<std::vector<KeyCode>> scripts = {
+        {key::PgDn},
+        {k('1'), k('2'), key::PgDn},
+        {key::Down, k('-'), key::PgDn},
+        {key::Up, k('4'), key::PgDn},
+        {key::Up, k('4'), k('5'), key::PgDn},
+        {key::Up, key::Up, k('.'), key::PgDn},
+        {key::Up, key::Up, key::Left, key::Left, k('1'), k('5'), key::PgDn},
+    };
+    for (const auto& script : scripts) {
+        TestConsole backConsole;
+        TextScreen backScreen(backConsole);
+        AssumptionsScreen stepped(backScreen, model);
+        backConsole.pendingKeys.assign(script.begin(), script.end());
+        EXPECT_EQ(stepped.run(), FieldExit::Back);
+        EXPECT_EQ(backConsole.bells, 0);
+    }
+    EXPECT_EQ(model.assumptions.priorYearSales, 12);
+    EXPECT_EQ(model.assumptions.inventoryTurnover, 4.5f);
+    EXPECT_EQ(model.assumptions.receivablesTurnover, 0);
+    EXPECT_EQ(model.assumptions.debtInterestPct, 15);
+}
+
+TEST_F(AssumptionsScreenTest, ContinuesWhenEveryLimitHolds) {
+    model.assumptions = passing();
+    console.type({key::Down, key::Down});
+    console.type("60");
+    console.type({key::F10});
+    EXPECT_EQ(run(), FieldExit::Continue);
+    EXPECT_EQ(console.bells, 0);
+    EXPECT_EQ(model.assumptions.cogsPct, 60);
+    EXPECT_EQ(model.rates.growthFactor, 10.0f / 100 + 1);
+}
+
+TEST_F(AssumptionsScreenTest, ARefusalResumesAtTheFieldAtFaultWithoutDrawing) {
+    // A fresh model fails at the payables turnover; the growth field keeps
+    // its lone minus sign, as nothing is drawn again.
+    console.type({key::Down, k('-'), key::F10});
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(console.bells, 1);
+    expectCursorAt({12, 63});
+    EXPECT_EQ(screen.rowText(7).substr(21, 3), "-  ");
+    EXPECT_EQ(screen.rowText(24), keyHelp);
+}
+
+TEST_F(AssumptionsScreenTest, F10MidNumberCountsWhatWasTyped) {
+    model.assumptions = passing();
+    // Into the inventory turnover: "." leaves 0.0 while the tenths are awaited.
+    console.type({key::Up, k('.'), key::F10});
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(console.bells, 1);
+    EXPECT_EQ(model.assumptions.inventoryTurnover, 0);
+    expectCursorAt({16, 63});
+}
+
+TEST_F(AssumptionsScreenTest, AfterARefusalTheFieldIsEnteredAfresh) {
+    model.assumptions = passing();
+    model.assumptions.securitiesYieldPct = 51;
+    console.type({key::F10});  // refused: yield
+    console.type("5");         // a new number at Securities Yield
+    console.type({key::F10});
+    EXPECT_EQ(run(), FieldExit::Continue);
+    EXPECT_EQ(console.bells, 1);
+    EXPECT_EQ(model.assumptions.securitiesYieldPct, 5);
+}
+
+TEST_F(AssumptionsScreenTest, SalesLimitMessageCoversTheKeyHelp) {
+    model.assumptions = passing();
+    console.type("999999");
+    console.type({key::Down, k('1'), key::F10});
+    EXPECT_EQ(run(), std::nullopt);
+
+    EXPECT_EQ(console.bells, 1);
+    EXPECT_EQ(screen.rowText(24),
+              "       Sales  >  1,000,000                                Press any key.        ");
+    EXPECT_FALSE(screen.grid().cursor.shown);
+    EXPECT_EQ(screen.grid().cursor.row, 24);
+}
+
+TEST_F(AssumptionsScreenTest, SalesLimitMessageWaitsForAKeyThatIsThenDropped) {
+    model.assumptions = passing();
+    console.type("999999");
+    console.type({key::Down, k('1'), key::F10, key::F10});
+    EXPECT_EQ(run(), std::nullopt);
+
+    EXPECT_EQ(console.bells, 1);
+    // The dismissing F10 did not run the limits again: editing is back at
+    // Prior Year's Sales, the key help restored.
+    expectCursorAt({4, 30});
+    EXPECT_EQ(screen.rowText(24), keyHelp);
+    EXPECT_EQ(model.assumptions.priorYearSales, 999999);
+    EXPECT_EQ(model.assumptions.salesGrowthPct, 1);
+}
+
+}  // namespace
+}  // namespace trellis
