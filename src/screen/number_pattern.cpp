@@ -1,10 +1,214 @@
 #include "screen/number_pattern.h"
 
-namespace trellis {
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 
-// Placeholder until the number patterns land: the pattern unchanged.
-std::string formatPattern(std::string_view pattern, std::span<const PatternValue>) {
-    return std::string(pattern);
+namespace trellis {
+namespace {
+
+// One numeric field of a pattern, as its characters describe it.
+struct NumericField {
+    int width = 0;     // positions before the point, every "#" and "," counting
+    int decimals = 0;  // the "#" after the point
+    bool hasPoint = false;
+    bool groups = false;  // a "," anywhere before the point groups by three
+};
+
+// A magnitude as 0.d1 d2 ... dcount times ten to the power pointPlace, so
+// pointPlace is the number of digits before the point when it is positive.
+// No digits at all is zero.
+struct DecimalMagnitude {
+    static constexpr int maxDigits = 16;
+    char digits[maxDigits] = {};
+    int count = 0;
+    int pointPlace = 0;
+
+    // Digits past the last significant one, and before the first, are zeros.
+    char digitAt(int index) const { return index >= 0 && index < count ? digits[index] : '0'; }
+    int integerDigits() const { return count > 0 && pointPlace > 0 ? pointPlace : 0; }
+};
+
+// A numeric field starts at a "#"; the characters it takes end where its
+// grammar ends, and whatever follows is literal again.
+struct FieldScan {
+    NumericField field;
+    std::size_t length = 0;
+};
+
+FieldScan scanField(std::string_view pattern, std::size_t start) {
+    FieldScan scan;
+    std::size_t at = start + 1;
+    while (at < pattern.size() && (pattern[at] == '#' || pattern[at] == ',')) {
+        if (pattern[at] == ',') scan.field.groups = true;
+        ++at;
+    }
+    scan.field.width = static_cast<int>(at - start);
+    if (at < pattern.size() && pattern[at] == '.') {
+        scan.field.hasPoint = true;
+        ++at;
+        while (at < pattern.size() && pattern[at] == '#') ++at;
+        scan.field.decimals = static_cast<int>(at - start) - scan.field.width - 1;
+    }
+    scan.length = at - start;
+    return scan;
+}
+
+// The magnitude as a decimal of sixteen significant digits, rounded to
+// nearest from its exact binary value (exact ties to even, as every IEEE
+// conversion rounds). A single arrives here already widened to double, so
+// its digits are those of its exact value, not of a seven-digit rounding.
+DecimalMagnitude sixteenDigits(double magnitude) {
+    DecimalMagnitude decimal;
+    if (magnitude == 0.0) return decimal;
+    // "d.ddddddddddddddde+XX", the exponent of two or three digits.
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                    DecimalMagnitude::maxDigits - 1)
+                          .ptr;
+    decimal.digits[0] = text[0];
+    for (int index = 1; index < DecimalMagnitude::maxDigits; ++index) decimal.digits[index] = text[index + 1];
+    decimal.count = DecimalMagnitude::maxDigits;
+    const char* exponentText = text + DecimalMagnitude::maxDigits + 1;  // the "e"
+    const bool negativeExponent = exponentText[1] == '-';
+    int exponent = 0;
+    for (const char* digit = exponentText + 2; digit < end; ++digit) {
+        exponent = exponent * 10 + (*digit - '0');
+    }
+    decimal.pointPlace = (negativeExponent ? -exponent : exponent) + 1;
+    return decimal;
+}
+
+// Keeps the first `kept` significant digits, rounding half up (away from
+// zero) on the digit after them. Keeping none leaves either zero or one unit
+// of the place above the first digit.
+void roundHalfUp(DecimalMagnitude& decimal, int kept) {
+    if (kept >= decimal.count) return;
+    if (kept < 0 || (kept == 0 && decimal.digits[0] < '5')) {
+        decimal = DecimalMagnitude{};
+        return;
+    }
+    const bool up = decimal.digits[kept] >= '5';
+    decimal.count = kept;
+    if (!up) return;
+    for (int index = kept - 1; index >= 0; --index) {
+        if (decimal.digits[index] != '9') {
+            ++decimal.digits[index];
+            return;
+        }
+        decimal.count = index;  // a 9 that carries becomes a trailing zero
+    }
+    // Every kept digit carried (or none was kept): one unit of the next place up.
+    decimal.digits[0] = '1';
+    decimal.count = 1;
+    ++decimal.pointPlace;
+}
+
+// Blanks, sign, the integer digits (or a lone "0" in the place of none when
+// a blank is left for it), then the point and the decimals.
+void appendLaidOut(std::string& out, const DecimalMagnitude& shown, int integerDigits, bool negative,
+                   bool groups, int blanks, const NumericField& field) {
+    const bool zeroBeforePoint = integerDigits == 0 && blanks >= 1;
+    out.append(static_cast<std::size_t>(blanks - (zeroBeforePoint ? 1 : 0)), ' ');
+    if (negative) out += '-';
+    if (zeroBeforePoint) out += '0';
+    for (int index = 0; index < integerDigits; ++index) {
+        if (groups && index > 0 && (integerDigits - index) % 3 == 0) out += ',';
+        out += shown.digitAt(index);
+    }
+    if (!field.hasPoint) return;
+    out += '.';
+    for (int place = 0; place < field.decimals; ++place) out += shown.digitAt(shown.pointPlace + place);
+}
+
+// The mantissa keeps the field's shape with one position less before the
+// point, which is left for the sign; the exponent says how far the point
+// moved. An exponent of three digits, which no figure of the program
+// reaches, is written with all three: a value is never cut.
+void appendExponential(std::string& out, DecimalMagnitude magnitude, bool negative, Precision precision,
+                       const NumericField& field) {
+    int before = field.width - 1;
+    int significant = before + field.decimals;
+    if (significant == 0) {
+        before = 1;
+        significant = 1;
+    }
+    roundHalfUp(magnitude, significant);
+    const int exponent = magnitude.pointPlace - before;
+    magnitude.pointPlace = before;
+    const int need = before + (negative ? 1 : 0);
+    appendLaidOut(out, magnitude, before, negative, false, need < field.width ? field.width - need : 0, field);
+
+    out += precision == Precision::Single ? 'E' : 'D';
+    out += exponent < 0 ? '-' : '+';
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, std::abs(exponent)).ptr;
+    if (end - digits < 2) out += '0';
+    out.append(digits, end);
+}
+
+void appendValue(std::string& out, PatternValue value, const NumericField& field) {
+    // The sign is fixed before rounding: a small negative amount shows "-0".
+    const bool negative = value.value < 0.0;
+    const DecimalMagnitude magnitude = sixteenDigits(std::fabs(value.value));
+
+    DecimalMagnitude shown = magnitude;
+    roundHalfUp(shown, shown.pointPlace + field.decimals);
+    const int integerDigits = shown.integerDigits();
+    const int commas = field.groups && integerDigits >= 1 ? (integerDigits - 1) / 3 : 0;
+    const int need = integerDigits + commas + (negative ? 1 : 0);
+
+    if (need <= field.width) {
+        appendLaidOut(out, shown, integerDigits, negative, field.groups, field.width - need, field);
+        return;
+    }
+    // Too wide: never cut, written whole behind the overflow mark.
+    out += '%';
+    if (need - field.width <= 4) {
+        appendLaidOut(out, shown, integerDigits, negative, field.groups, 0, field);
+    } else {
+        appendExponential(out, magnitude, negative, value.precision, field);
+    }
+}
+
+// Only finite figures reach a pattern; anything else is marked as too wide
+// rather than read as digits.
+void appendNotFinite(std::string& out, double value) {
+    out += '%';
+    if (std::isnan(value)) {
+        out += "NaN";
+    } else {
+        out += value < 0.0 ? "-Inf" : "Inf";
+    }
+}
+
+}  // namespace
+
+std::string formatPattern(std::string_view pattern, std::span<const PatternValue> values) {
+    std::string out;
+    out.reserve(pattern.size() + 8);
+    std::size_t nextValue = 0;
+    std::size_t at = 0;
+    while (at < pattern.size()) {
+        if (pattern[at] != '#') {
+            out += pattern[at++];
+            continue;
+        }
+        const FieldScan scan = scanField(pattern, at);
+        if (nextValue < values.size()) {
+            const PatternValue value = values[nextValue++];
+            if (std::isfinite(value.value)) {
+                appendValue(out, value, scan.field);
+            } else {
+                appendNotFinite(out, value.value);
+            }
+        } else {
+            // A field left without a value stays as the pattern wrote it.
+            out.append(pattern.substr(at, scan.length));
+        }
+        at += scan.length;
+    }
+    return out;
 }
 
 std::string formatPattern(std::string_view pattern, std::initializer_list<PatternValue> values) {
