@@ -5,7 +5,9 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "screen/number_pattern.h"
 #include "support/projection_inputs.h"
 
 namespace trellis {
@@ -76,23 +78,30 @@ TEST(RoundToTenth, RoundsHalvesUpwardInSinglePrecision) {
     }
 }
 
-// One printed line of the worked example: how to read the cell of a year,
-// and the exact value the projection must leave there.
+// One line of the worked example: how to read the cell of a year, the exact
+// value the projection must leave there, and the text the report pattern
+// prints of it.
 struct WorkedLine {
     std::string name;
-    std::function<double(const ProjectionModel&, int year)> cell;
-    std::array<double, 3> years;
+    std::function<PatternValue(const ProjectionModel&, int year)> cell;
+    std::array<double, 3> exact;
+    std::string_view pattern;
+    std::array<std::string_view, 3> printed;
 };
 
-std::function<double(const ProjectionModel&, int)> income(IncomeRow row) {
-    return [row](const ProjectionModel& model, int year) { return model.income(row, year); };
+std::function<PatternValue(const ProjectionModel&, int)> income(IncomeRow row) {
+    return [row](const ProjectionModel& model, int year) { return PatternValue(model.income(row, year)); };
 }
-std::function<double(const ProjectionModel&, int)> cashStatement(CashStatementRow row) {
-    return [row](const ProjectionModel& model, int year) { return model.cashStatement(row, year); };
+std::function<PatternValue(const ProjectionModel&, int)> cashStatement(CashStatementRow row) {
+    return [row](const ProjectionModel& model, int year) { return PatternValue(model.cashStatement(row, year)); };
 }
-std::function<double(const ProjectionModel&, int)> balance(BalanceRow row) {
-    return [row](const ProjectionModel& model, int year) { return model.balance(row, year); };
+std::function<PatternValue(const ProjectionModel&, int)> balance(BalanceRow row) {
+    return [row](const ProjectionModel& model, int year) { return PatternValue(model.balance(row, year)); };
 }
+
+constexpr std::string_view amountPattern = "###,###.#";
+constexpr std::string_view coveragePattern = "#.#";
+constexpr std::string_view balancePattern = "#,###,###.#";
 
 // The exact binary values behind the printed figures. The single-precision
 // rows that are rounded to tenths hold the single nearest to the tenth; the
@@ -100,31 +109,59 @@ std::function<double(const ProjectionModel&, int)> balance(BalanceRow row) {
 // because 60 % is the single nearest to 0.6 and the tenfold product is
 // rounded in single precision.
 const WorkedLine workedLines[] = {
-    {"sales", income(IncomeRow::sales), {660000.0, 726000.0, 798600.0}},
-    {"investmentIncome", income(IncomeRow::investmentIncome), {1200.0, 3951.800048828125, 7375.2001953125}},
-    {"costOfGoodsSold", income(IncomeRow::costOfGoodsSold), {396000.0, 435600.09375, 479160.09375}},
-    {"interestExpense", income(IncomeRow::interestExpense), {9000.0, 9000.0, 9000.0}},
-    {"depreciation", income(IncomeRow::depreciation), {20000.0, 18000.0, 16200.0}},
-    {"preTaxIncome", income(IncomeRow::preTaxIncome), {71200.0, 85851.71875, 101965.09375}},
-    {"incomeTax", income(IncomeRow::incomeTax), {21360.0, 25755.5, 30589.5}},
-    {"netIncome", income(IncomeRow::netIncome), {49840.0, 60096.21875, 71375.59375}},
-    {"increaseInReceivables", cashStatement(CashStatementRow::increaseInReceivables), {10000.0, 11000.0, 12100.0}},
-    {"increaseInInventory", cashStatement(CashStatementRow::increaseInInventory), {-800.0, 7920.0, 8712.0}},
-    {"increaseInPayables", cashStatement(CashStatementRow::increaseInPayables), {-10500.0, 4950.0, 5445.0}},
-    {"flowBeforeInterest", cashStatement(CashStatementRow::flowBeforeInterest), {59140.0, 73126.1875, 81208.5625}},
-    {"netFlow", cashStatement(CashStatementRow::netFlow), {50140.0, 64126.1875, 72208.5625}},
-    {"interestCoverage", cashStatement(CashStatementRow::interestCoverage), {8.9f, 9.9f, 9.9f}},
-    {"cash", balance(BalanceRow::cash), {54276.1015625, 61346.30078125, 69696.3984375}},
-    {"newSecurities", balance(BalanceRow::newSecurities), {45863.8984375, 102919.88671875, 166778.3515625}},
-    {"capital", balance(BalanceRow::capital), {329840.0, 389936.21875, 461311.8125}},
-    {"balanceTotal", balance(BalanceRow::balanceTotal), {499340.0, 564386.21875, 641206.8125}},
+    {"sales", income(IncomeRow::sales), {660000.0, 726000.0, 798600.0},
+     amountPattern, {"660,000.0", "726,000.0", "798,600.0"}},
+    {"investmentIncome", income(IncomeRow::investmentIncome), {1200.0, 3951.800048828125, 7375.2001953125},
+     amountPattern, {"  1,200.0", "  3,951.8", "  7,375.2"}},
+    {"costOfGoodsSold", income(IncomeRow::costOfGoodsSold), {396000.0, 435600.09375, 479160.09375},
+     amountPattern, {"396,000.0", "435,600.1", "479,160.1"}},
+    {"interestExpense", income(IncomeRow::interestExpense), {9000.0, 9000.0, 9000.0},
+     amountPattern, {"  9,000.0", "  9,000.0", "  9,000.0"}},
+    {"depreciation", income(IncomeRow::depreciation), {20000.0, 18000.0, 16200.0},
+     amountPattern, {" 20,000.0", " 18,000.0", " 16,200.0"}},
+    {"preTaxIncome", income(IncomeRow::preTaxIncome), {71200.0, 85851.71875, 101965.09375},
+     amountPattern, {" 71,200.0", " 85,851.7", "101,965.1"}},
+    {"incomeTax", income(IncomeRow::incomeTax), {21360.0, 25755.5, 30589.5},
+     amountPattern, {" 21,360.0", " 25,755.5", " 30,589.5"}},
+    {"netIncome", income(IncomeRow::netIncome), {49840.0, 60096.21875, 71375.59375},
+     amountPattern, {" 49,840.0", " 60,096.2", " 71,375.6"}},
+    {"increaseInReceivables", cashStatement(CashStatementRow::increaseInReceivables), {10000.0, 11000.0, 12100.0},
+     amountPattern, {" 10,000.0", " 11,000.0", " 12,100.0"}},
+    {"increaseInInventory", cashStatement(CashStatementRow::increaseInInventory), {-800.0, 7920.0, 8712.0},
+     amountPattern, {"   -800.0", "  7,920.0", "  8,712.0"}},
+    {"increaseInPayables", cashStatement(CashStatementRow::increaseInPayables), {-10500.0, 4950.0, 5445.0},
+     amountPattern, {"-10,500.0", "  4,950.0", "  5,445.0"}},
+    {"flowBeforeInterest", cashStatement(CashStatementRow::flowBeforeInterest), {59140.0, 73126.1875, 81208.5625},
+     amountPattern, {" 59,140.0", " 73,126.2", " 81,208.6"}},
+    {"netFlow", cashStatement(CashStatementRow::netFlow), {50140.0, 64126.1875, 72208.5625},
+     amountPattern, {" 50,140.0", " 64,126.2", " 72,208.6"}},
+    {"interestCoverage", cashStatement(CashStatementRow::interestCoverage), {8.9f, 9.9f, 9.9f},
+     coveragePattern, {"8.9", "9.9", "9.9"}},
+    {"cash", balance(BalanceRow::cash), {54276.1015625, 61346.30078125, 69696.3984375},
+     balancePattern, {"   54,276.1", "   61,346.3", "   69,696.4"}},
+    {"newSecurities", balance(BalanceRow::newSecurities), {45863.8984375, 102919.88671875, 166778.3515625},
+     balancePattern, {"   45,863.9", "  102,919.9", "  166,778.4"}},
+    {"capital", balance(BalanceRow::capital), {329840.0, 389936.21875, 461311.8125},
+     balancePattern, {"  329,840.0", "  389,936.2", "  461,311.8"}},
+    {"balanceTotal", balance(BalanceRow::balanceTotal), {499340.0, 564386.21875, 641206.8125},
+     balancePattern, {"  499,340.0", "  564,386.2", "  641,206.8"}},
 };
 
 TEST(WorkedExample, ReproducesEveryValueExactly) {
     const ProjectionModel model = projected(workedExample());
     for (const WorkedLine& line : workedLines) {
         for (int year = 1; year <= 3; ++year) {
-            EXPECT_EQ(line.cell(model, year), line.years[year - 1]) << line.name << ", year " << year;
+            EXPECT_EQ(line.cell(model, year).value, line.exact[year - 1]) << line.name << ", year " << year;
+        }
+    }
+}
+
+TEST(WorkedExample, PrintsEveryValueToTheTenthThroughTheReportPatterns) {
+    const ProjectionModel model = projected(workedExample());
+    for (const WorkedLine& line : workedLines) {
+        for (int year = 1; year <= 3; ++year) {
+            EXPECT_EQ(formatPattern(line.pattern, {line.cell(model, year)}), line.printed[year - 1])
+                << line.name << ", year " << year;
         }
     }
 }
