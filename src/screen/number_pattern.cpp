@@ -8,7 +8,7 @@ namespace trellis {
 namespace {
 
 // One numeric field of a pattern, as its characters describe it.
-struct NumericField {
+struct PatternField {
     int width = 0;     // positions before the point, every "#" and "," counting
     int decimals = 0;  // the "#" after the point
     bool hasPoint = false;
@@ -32,7 +32,7 @@ struct DecimalMagnitude {
 // A numeric field starts at a "#"; the characters it takes end where its
 // grammar ends, and whatever follows is literal again.
 struct FieldScan {
-    NumericField field;
+    PatternField field;
     std::size_t length = 0;
 };
 
@@ -107,7 +107,7 @@ void roundHalfUp(DecimalMagnitude& decimal, int kept) {
 // Blanks, sign, the integer digits (or a lone "0" in the place of none when
 // a blank is left for it), then the point and the decimals.
 void appendLaidOut(std::string& out, const DecimalMagnitude& shown, int integerDigits, bool negative,
-                   bool groups, int blanks, const NumericField& field) {
+                   bool groups, int blanks, const PatternField& field) {
     const bool zeroBeforePoint = integerDigits == 0 && blanks >= 1;
     out.append(static_cast<std::size_t>(blanks - (zeroBeforePoint ? 1 : 0)), ' ');
     if (negative) out += '-';
@@ -126,7 +126,7 @@ void appendLaidOut(std::string& out, const DecimalMagnitude& shown, int integerD
 // moved. An exponent of three digits, which no figure of the program
 // reaches, is written with all three: a value is never cut.
 void appendExponential(std::string& out, DecimalMagnitude magnitude, bool negative, Precision precision,
-                       const NumericField& field) {
+                       const PatternField& field) {
     int before = field.width - 1;
     int significant = before + field.decimals;
     if (significant == 0) {
@@ -147,7 +147,7 @@ void appendExponential(std::string& out, DecimalMagnitude magnitude, bool negati
     out.append(digits, end);
 }
 
-void appendValue(std::string& out, PatternValue value, const NumericField& field) {
+void appendValue(std::string& out, PatternValue value, const PatternField& field) {
     // The sign is fixed before rounding: a small negative amount shows "-0".
     const bool negative = value.value < 0.0;
     const DecimalMagnitude magnitude = sixteenDigits(std::fabs(value.value));
