@@ -13,7 +13,6 @@ namespace trellis {
 namespace {
 
 using entry_tests::k;
-using entry_tests::patternsFormat;
 using testing::ScriptEnded;
 using testing::TestConsole;
 
@@ -203,9 +202,7 @@ TEST(FieldEditor, FollowsItsRulesKeyByKey) {
             EXPECT_TRUE(cursor.shown);
             EXPECT_EQ(cursor.shape, edit.still->shape);
         }
-        if (patternsFormat()) {
-            EXPECT_EQ(screen.rowText(field.row).substr(field.valueColumn - 1, field.clearText.size()), edit.shown);
-        }
+        EXPECT_EQ(screen.rowText(field.row).substr(field.valueColumn - 1, field.clearText.size()), edit.shown);
     }
 }
 

@@ -178,10 +178,8 @@ TEST_F(OpeningBalanceScreenTest, PgDnGoesBackKeepingTheAmounts) {
     EXPECT_EQ(model.opening.inventory, 56);
 
     EXPECT_EQ(run(), std::nullopt);
-    if (entry_tests::patternsFormat()) {
-        EXPECT_EQ(screen.rowText(6).substr(22, 7), "  1,234");
-        EXPECT_EQ(screen.rowText(10).substr(22, 7), "     56");
-    }
+    EXPECT_EQ(screen.rowText(6).substr(22, 7), "  1,234");
+    EXPECT_EQ(screen.rowText(10).substr(22, 7), "     56");
 }
 
 TEST_F(OpeningBalanceScreenTest, NoAssetsIsRefusedWithTheBellAlone) {
@@ -233,10 +231,8 @@ TEST_F(OpeningBalanceScreenTest, CapitalOfMinus999999IsTheLowestAccepted) {
     EXPECT_EQ(console.bells, 0);
     EXPECT_EQ(model.opening.totalAssets, 1);
     EXPECT_EQ(model.opening.capital, -999999);
-    if (entry_tests::patternsFormat()) {
-        EXPECT_EQ(screen.rowText(14).substr(42, 26), " Capital:         -999,999");
-        EXPECT_EQ(screen.rowText(20).substr(0, 29), "    Total Assets:           1");
-    }
+    EXPECT_EQ(screen.rowText(14).substr(42, 26), " Capital:         -999,999");
+    EXPECT_EQ(screen.rowText(20).substr(0, 29), "    Total Assets:           1");
     EXPECT_EQ(screen.rowText(24).substr(0, 22), question);
 
     const BalanceTable& b = model.balance;
@@ -275,10 +271,8 @@ TEST_F(OpeningBalanceScreenTest, LargestSheetShowsBothTotals) {
     EXPECT_EQ(model.opening.totalAssets, 5999994);
     EXPECT_EQ(model.opening.capital, 5999994);
     EXPECT_EQ(model.balance(BalanceRow::balanceTotal, 0), 5999994);
-    if (entry_tests::patternsFormat()) {
-        EXPECT_EQ(screen.rowText(14).substr(42, 26), " Capital:        5,999,994");
-        EXPECT_EQ(screen.rowText(20).substr(0, 29), "    Total Assets:   5,999,994");
-    }
+    EXPECT_EQ(screen.rowText(14).substr(42, 26), " Capital:        5,999,994");
+    EXPECT_EQ(screen.rowText(20).substr(0, 29), "    Total Assets:   5,999,994");
     for (int column = 43; column <= 68; ++column) {
         EXPECT_EQ(screen.grid().at(14, column).background, colour::Blue) << column;
     }
@@ -345,10 +339,8 @@ TEST_F(OpeningBalanceScreenTest, NoDrawsTheSheetAgainForCorrection) {
     EXPECT_EQ(screen.rowText(14).substr(42), std::string(38, ' '));
     EXPECT_EQ(screen.rowText(20), std::string(80, ' '));
     expectCursorAt(6, 29, lowBar);
-    if (entry_tests::patternsFormat()) {
-        EXPECT_EQ(screen.rowText(6).substr(22, 7), "    250");
-        EXPECT_EQ(screen.rowText(8).substr(22, 7), "      4");
-    }
+    EXPECT_EQ(screen.rowText(6).substr(22, 7), "    250");
+    EXPECT_EQ(screen.rowText(8).substr(22, 7), "      4");
 }
 
 TEST_F(OpeningBalanceScreenTest, AfterNoEditingStartsAtCash) {

@@ -12,10 +12,6 @@ namespace trellis::entry_tests {
 
 inline KeyCode k(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
 
-// Until the number patterns are filled in, numbers show as their bare
-// pattern, as wide as the number would be.
-inline bool patternsFormat() { return formatPattern("##", {5.0f}) != "##"; }
-
 // Cells that hold a number: an input field's value in the field colours,
 // or a total in the normal colours.
 struct NumberCells {
@@ -59,7 +55,6 @@ inline void expectPicture(const TextScreen& screen, const std::vector<std::strin
             if (number && number->inFieldColours) expected = monochromeField ? 's' : 'f';
             expectedColours += expected;
             shownColours += colourLetter(screen, screen.grid().at(row, column));
-            if (number && !patternsFormat()) expectedText[column - 1] = shownText[column - 1];
         }
         EXPECT_EQ(shownText, expectedText) << "row " << row;
         EXPECT_EQ(shownColours, expectedColours) << "colours of row " << row;
