@@ -1,8 +1,41 @@
 #include "flow/program.h"
 
+#include "entry/assumptions_screen.h"
+#include "entry/opening_balance_screen.h"
 #include "flow/main_menu.h"
+#include "model/projection.h"
+#include "reports/balance_sheet.h"
+#include "reports/cash_statement.h"
+#include "reports/income_statement.h"
 
 namespace trellis {
+
+namespace {
+
+// Where the program loop stands: on one screen, or in the projection with
+// its reports between two passes through the input screens.
+enum class Step { MainMenu, OpeningBalance, Assumptions, ProjectionAndReports };
+
+Step afterOpeningBalance(FieldExit exit) {
+    return exit == FieldExit::Continue ? Step::Assumptions : Step::MainMenu;
+}
+
+Step afterAssumptions(FieldExit exit) {
+    return exit == FieldExit::Continue ? Step::ProjectionAndReports : Step::OpeningBalance;
+}
+
+Step projectAndReport(TextScreen& screen, ProjectionModel& model) {
+    projectThreeYears(model);
+    showIncomeStatement(screen, model);
+    showCashStatement(screen, model);
+    if (showBalanceSheet(screen, model) == BalanceSheetExit::Recycle) {
+        clearModel(model);
+        return Step::MainMenu;
+    }
+    return Step::OpeningBalance;
+}
+
+}  // namespace
 
 void startUp(TextScreen& screen) {
     // Ctrl+C reaches the program as the character 3 whether Caps Lock is on
@@ -32,9 +65,24 @@ void clearModel(ProjectionModel& model) {
 }
 
 void runProgram(TextScreen& screen, ProjectionModel& model) {
-    (void)model;
-    MainMenuScreen mainMenu(screen);
-    for (;;) mainMenu.run();
+    Step step = Step::MainMenu;
+    for (;;) {
+        switch (step) {
+        case Step::MainMenu:
+            MainMenuScreen(screen).run();
+            step = Step::OpeningBalance;
+            break;
+        case Step::OpeningBalance:
+            step = afterOpeningBalance(OpeningBalanceScreen(screen, model).run());
+            break;
+        case Step::Assumptions:
+            step = afterAssumptions(AssumptionsScreen(screen, model).run());
+            break;
+        case Step::ProjectionAndReports:
+            step = projectAndReport(screen, model);
+            break;
+        }
+    }
 }
 
 }  // namespace trellis

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/program.h"
+#include "support/test_console.h"
+
+namespace trellis {
+namespace {
+
+using testing::ProgramEnded;
+using testing::ScriptEnded;
+using testing::TestConsole;
+
+// The whole cycle through the scripted console: the program loop runs until
+// the script is used up, then the test reads the screen it stopped on.
+class ProgramLoopTest : public ::testing::Test {
+protected:
+    ProgramLoopTest() { startUp(screen); }
+
+    void run() {
+        try {
+            runProgram(screen, model);
+        } catch (const ScriptEnded&) {
+        }
+    }
+
+    void typeFields(std::initializer_list<std::string_view> values) {
+        for (std::string_view value : values) {
+            console.type(value);
+            console.type({key::Enter});
+        }
+    }
+
+    void typeWorkedExample() {
+        console.type("M");
+        typeFields({"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
+        console.type({key::F10});
+        console.type("y");
+        typeFields({"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
+        console.type({key::F10});
+    }
+
+    bool rowHas(int row, std::string_view text) const {
+        return screen.rowText(row).find(text) != std::string::npos;
+    }
+
+    TestConsole console;
+    TextScreen screen{console};
+    ProjectionModel model;
+};
+
+TEST_F(ProgramLoopTest, TheWorkedExampleStopsOnTheIncomeStatement) {
+    typeWorkedExample();
+    run();
+    EXPECT_TRUE(rowHas(2, "Income Statement"));
+    EXPECT_TRUE(rowHas(8, "396,000.0")) << screen.rowText(8);
+}
+
+TEST_F(ProgramLoopTest, AnyKeyGoesOnToTheCashFlowStatement) {
+    typeWorkedExample();
+    console.type("x");
+    run();
+    EXPECT_TRUE(rowHas(2, "Cash Flow Statement"));
+    EXPECT_TRUE(rowHas(19, "59,140.0 8.9X")) << screen.rowText(19);
+}
+
+TEST_F(ProgramLoopTest, AnyKeyGoesOnToTheBalanceSheet) {
+    typeWorkedExample();
+    console.type({key::Left, key::Enter});
+    run();
+    EXPECT_TRUE(rowHas(2, "Balance Sheet"));
+    EXPECT_TRUE(rowHas(5, "54,276.1")) << screen.rowText(5);
+    EXPECT_EQ(console.bells, 0);
+}
+
+TEST_F(ProgramLoopTest, ContinueFromTheBalanceSheetKeepsEveryValue) {
+    typeWorkedExample();
+    console.type({key::Space, key::Space, key::F10});
+    run();
+    EXPECT_TRUE(rowHas(2, "Beginning Balance Sheet"));
+    EXPECT_TRUE(rowHas(6, " 50,000")) << screen.rowText(6);
+    EXPECT_EQ(model.assumptions.priorYearSales, 600000.0f);
+}
+
+TEST_F(ProgramLoopTest, ASecondProjectionUsesTheChangedFigure) {
+    typeWorkedExample();
+    // Back from the balance sheet, cash becomes 6, then project again.
+    console.type({key::Space, key::Space, key::F10, key::Del, KeyCode::ordinary('6'), key::F10,
+                  KeyCode::ordinary('y'), key::F10});
+    run();
+    EXPECT_TRUE(rowHas(2, "Income Statement"));
+    EXPECT_EQ(model.balance(BalanceRow::cash, 0), 6.0);
+    EXPECT_EQ(model.assumptions.priorYearSales, 600000.0f);
+}
+
+TEST_F(ProgramLoopTest, RecycleClearsTheModelAndShowsTheMenuInTheLastModesColours) {
+    console.type("C");
+    typeFields({"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
+    console.type({key::F10});
+    console.type("y");
+    typeFields({"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
+    console.type({key::F10, key::Space, key::Space, key::End});
+    run();
+    EXPECT_TRUE(rowHas(2, "TRELLISWORTHLEDGER"));
+    EXPECT_EQ(screen.grid().at(2, 2).background, screen.display.normalBackground);
+    EXPECT_TRUE(screen.display.inColour());
+    EXPECT_EQ(model.opening.cash, 0);
+    EXPECT_EQ(model.assumptions.priorYearSales, 0);
+    EXPECT_EQ(model.balance(BalanceRow::cash, 1), 0);
+
+    console.type("M");
+    run();
+    EXPECT_TRUE(rowHas(6, "      0")) << screen.rowText(6);
+    EXPECT_EQ(screen.grid().at(2, 2).background, colour::Black);
+}
+
+TEST_F(ProgramLoopTest, PgDnWalksBackToTheMenuWithTheAmountsKept) {
+    console.type("M");
+    console.type("1234");
+    console.type({key::PgDn});
+    run();
+    EXPECT_TRUE(rowHas(2, "TRELLISWORTHLEDGER"));
+
+    console.type("m");
+    run();
+    EXPECT_TRUE(rowHas(6, "  1,234")) << screen.rowText(6);
+}
+
+TEST_F(ProgramLoopTest, TheInterruptKeyEndsTheRunFromAField) {
+    console.type("M12");
+    console.type({key::Interrupt});
+    EXPECT_THROW(runProgram(screen, model), ProgramEnded);
+}
+
+}  // namespace
+}  // namespace trellis

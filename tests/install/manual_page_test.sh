@@ -1,0 +1,15 @@
+#!/bin/sh
+# The manual page renders without a single warning from groff or man.
+set -eu
+page="$1"
+warnings=$(groff -man -ww -z "$page" 2>&1)
+if command -v man >/dev/null 2>&1; then
+    warnings="$warnings$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+fi
+if [ -n "$warnings" ]; then
+    echo "$warnings"
+    exit 1
+fi
+for section in NAME SYNOPSIS DESCRIPTION KEYS "INPUT LIMITS" "DISPLAY LIMITS" ENVIRONMENT "EXIT STATUS"; do
+    grep -q "^\.SH \"\{0,1\}$section" "$page" || { echo "missing section $section"; exit 1; }
+done
