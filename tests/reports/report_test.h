@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "model/projection_model.h"
+#include "screen/text_screen.h"
+#include "support/test_console.h"
+
+namespace trellis {
+
+// A row as the grid holds it: the text and the blanks up to column 80.
+inline std::string padded(std::string_view text) {
+    std::string row(text);
+    row.resize(screenColumns, ' ');
+    return row;
+}
+
+// Columns first to last of a row, as a user reads them.
+inline std::string columnsOf(const TextScreen& screen, int row, int first, int last) {
+    return screen.rowText(row).substr(first - 1, last - first + 1);
+}
+
+inline constexpr std::string_view pressAnyKeyStatus =
+    "                                                         Press any key.         ";
+inline constexpr std::string_view recycleOrContinueStatus =
+    "                                     <End> = Recycle      <F10> = Continue      ";
+inline constexpr std::string_view displayLimitStatus =
+    "  Results > Display Limit            <End> = Recycle      <F10> = Continue      ";
+
+inline constexpr std::string_view earlierTitle = " Operating Assumptions";
+inline constexpr std::string_view earlierStatus =
+    "  F10 = Project                                                   PgDn = Back   ";
+
+// What the screen before the reports leaves behind, so that a test can tell
+// whether a report drew over it.
+inline void drawEarlierScreen(TextScreen& screen) {
+    screen.useNormalColours();
+    screen.clearScreen();
+    screen.useStatusColours();
+    screen.moveTo(24, 1);
+    screen.write(earlierStatus);
+    screen.useNormalColours();
+    screen.moveTo(1, 1, true, lowBar);
+    screen.writeLine();
+    screen.writeLine(earlierTitle);
+    screen.writeLine();
+    screen.writeLine("  Prior Year's Sales     600,000");
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    testing::TestConsole console;
+    TextScreen screen{console};
+    ProjectionModel model;
+};
+
+}  // namespace trellis
