@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(SixteenDigits, OneValue,
                              PatternCase{"#.#", 0.35, "0.4"},
                              // 999999.95 is stored as 999999.94999999995...: 999999.9500000000.
                              PatternCase{"###,###.#", 999999.95, "%1,000,000.0"},
+                             // 1 + 2^-16 and 1 + 3 * 2^-16 end in a 5 at the seventeenth
+                             // digit: the tie goes to the even sixteenth.
+                             PatternCase{"#.###############", 1.0000152587890625, "1.000015258789062"},
+                             PatternCase{"#.###############", 1.0000457763671875, "1.000045776367188"},
                              // Below zero only: a negative zero has no sign.
                              PatternCase{"###,###", -0.0f, "      0"},
                              PatternCase{"###,###.#", -0.05f, "     -0.1"},
