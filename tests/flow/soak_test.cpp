@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/program.h"
+#include "support/test_console.h"
+
+namespace trellis {
+namespace {
+
+using testing::ProgramEnded;
+using testing::ScriptEnded;
+using testing::TestConsole;
+
+constexpr KeyCode typed(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
+
+struct WeightedKey {
+    KeyCode key;
+    int weight;
+    const char* name;
+};
+
+// Mostly the program's own keys, weighted so that a run gets through both
+// input screens to the reports and back many times, with now and then a key
+// that no screen expects. E and Ctrl+C are left out: they end the run.
+constexpr auto soakKeys = std::to_array<WeightedKey>({
+    {typed('0'), 4, "0"}, {typed('1'), 4, "1"}, {typed('2'), 4, "2"}, {typed('3'), 4, "3"},
+    {typed('4'), 4, "4"}, {typed('5'), 4, "5"}, {typed('6'), 4, "6"}, {typed('7'), 4, "7"},
+    {typed('8'), 4, "8"}, {typed('9'), 4, "9"},
+    {key::Minus, 3, "-"}, {key::Point, 3, "."}, {key::Space, 3, "Space"}, {key::Del, 3, "Del"},
+    {key::Enter, 14, "Enter"},
+    {key::Up, 2, "Up"}, {key::Down, 2, "Down"}, {key::Left, 2, "Left"}, {key::Right, 2, "Right"},
+    {key::PgDn, 2, "PgDn"}, {key::F10, 5, "F10"}, {key::End, 2, "End"},
+    {typed('y'), 4, "y"}, {typed('Y'), 1, "Y"}, {typed('n'), 2, "n"}, {typed('N'), 1, "N"},
+    {typed('C'), 1, "C"}, {typed('c'), 1, "c"}, {typed('M'), 1, "M"}, {typed('m'), 1, "m"},
+    {typed('a'), 1, "a"}, {typed('x'), 1, "x"}, {typed('Z'), 1, "Z"}, {typed('/'), 1, "/"},
+    {typed('~'), 1, "~"}, {key::Tab, 1, "Tab"}, {key::Backspace, 1, "Backspace"}, {key::Escape, 1, "Esc"},
+    {key::Delete127, 1, "char 127"}, {key::Bell, 1, "char 7"}, {KeyCode::ordinary(1), 1, "char 1"},
+    {KeyCode::ordinary(200), 1, "char 200"}, {KeyCode::ordinary(255), 1, "char 255"},
+    {key::Home, 1, "Home"}, {key::PgUp, 1, "PgUp"}, {key::Insert, 1, "Ins"}, {key::F1, 1, "F1"},
+    {key::F11, 1, "F11"}, {key::Unlisted, 1, "unlisted"},
+});
+
+constexpr int totalWeight = [] {
+    int total = 0;
+    for (const WeightedKey& weighted : soakKeys) total += weighted.weight;
+    return total;
+}();
+
+// The engine's sequence is fixed by the standard, unlike the library's
+// distributions, so a seed names the same keys with every compiler.
+class RandomKeys {
+public:
+    explicit RandomKeys(std::uint32_t seed) : engine_(seed) {}
+
+    const WeightedKey& next() {
+        int draw = static_cast<int>(engine_() % totalWeight);
+        std::size_t index = 0;
+        while (draw >= soakKeys[index].weight) draw -= soakKeys[index++].weight;
+        return soakKeys[index];
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+// Hands out the random keys one at a time. Before each one it runs the
+// test's checks, so they see what every key left behind: the frame shown
+// while the program waits for the next key, and the model at that moment.
+class SoakConsole : public TestConsole {
+public:
+    SoakConsole(std::uint32_t seed, int keyCount) : keys_(seed), keysLeft_(keyCount) {}
+
+    std::optional<KeyCode> readKey(bool wait) override {
+        beforeEachKey();
+        if (keysLeft_ == 0) {
+            if (wait) throw ScriptEnded{};
+            return std::nullopt;
+        }
+        --keysLeft_;
+        ++keysHandedOut;
+        const WeightedKey& key = keys_.next();
+        recentKeys.push_back(key.name);
+        if (recentKeys.size() > 40) recentKeys.pop_front();
+        return key.key;
+    }
+
+    std::function<void()> beforeEachKey;
+    int keysHandedOut = 0;
+    std::deque<const char*> recentKeys;
+
+private:
+    RandomKeys keys_;
+    int keysLeft_;
+};
+
+enum class ScreenKind { MainMenu, OpeningBalance, Assumptions, IncomeStatement, CashStatement, BalanceSheet, Other };
+
+bool rowStartsWith(const ScreenGrid& frame, int row, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (frame.at(row, static_cast<int>(i) + 1).character != text[i]) return false;
+    }
+    return true;
+}
+
+// Told apart by their titles. The display-limit line of the balance sheet
+// leaves the screen before it in place, so that frame counts as that screen.
+ScreenKind kindOf(const ScreenGrid& frame) {
+    if (rowStartsWith(frame, 2, " TRELLISWORTHLEDGER")) return ScreenKind::MainMenu;
+    if (rowStartsWith(frame, 2, " Beginning Balance Sheet")) return ScreenKind::OpeningBalance;
+    if (rowStartsWith(frame, 4, " Prior Year's Sales: $ ")) return ScreenKind::Assumptions;
+    if (rowStartsWith(frame, 2, "  Income Statement")) return ScreenKind::IncomeStatement;
+    if (rowStartsWith(frame, 2, " Cash Flow Statement")) return ScreenKind::CashStatement;
+    if (rowStartsWith(frame, 2, " Balance Sheet")) return ScreenKind::BalanceSheet;
+    return ScreenKind::Other;
+}
+
+const char* kindName(ScreenKind kind) {
+    switch (kind) {
+    case ScreenKind::MainMenu: return "main menu";
+    case ScreenKind::OpeningBalance: return "opening balance sheet";
+    case ScreenKind::Assumptions: return "operating assumptions";
+    case ScreenKind::IncomeStatement: return "income statement";
+    case ScreenKind::CashStatement: return "cash flow statement";
+    case ScreenKind::BalanceSheet: return "balance sheet";
+    case ScreenKind::Other: return "unknown screen";
+    }
+    return "";
+}
+
+// A value an input screen shows from the model: where, and through which pattern.
+struct ShownValue {
+    const char* name;
+    int row;
+    int column;
+    std::string_view pattern;
+    float (*read)(const ProjectionModel&);
+    bool inFieldColours = true;
+};
+
+constexpr std::string_view amount = "###,###";
+
+constexpr auto openingValues = std::to_array<ShownValue>({
+    {"cash", 6, 23, amount, [](const ProjectionModel& m) { return m.opening.cash; }},
+    {"receivables", 8, 23, amount, [](const ProjectionModel& m) { return m.opening.receivables; }},
+    {"inventory", 10, 23, amount, [](const ProjectionModel& m) { return m.opening.inventory; }},
+    {"net fixed assets", 12, 23, amount, [](const ProjectionModel& m) { return m.opening.netFixedAssets; }},
+    {"securities", 14, 23, amount, [](const ProjectionModel& m) { return m.opening.securities; }},
+    {"other assets", 16, 23, amount, [](const ProjectionModel& m) { return m.opening.otherAssets; }},
+    {"payables", 6, 62, amount, [](const ProjectionModel& m) { return m.opening.payables; }},
+    {"debt", 8, 62, amount, [](const ProjectionModel& m) { return m.opening.debt; }},
+    {"other liabilities", 10, 62, amount, [](const ProjectionModel& m) { return m.opening.otherLiabilities; }},
+});
+
+constexpr auto assumptionValues = std::to_array<ShownValue>({
+    {"total assets", 2, 71, "#,###,###", [](const ProjectionModel& m) { return m.opening.totalAssets; }, false},
+    {"prior year's sales", 4, 24, amount, [](const ProjectionModel& m) { return m.assumptions.priorYearSales; }},
+    {"sales growth", 7, 22, "###", [](const ProjectionModel& m) { return m.assumptions.salesGrowthPct; }},
+    {"cost of goods sold", 10, 23, "##", [](const ProjectionModel& m) { return m.assumptions.cogsPct; }},
+    {"G&A expense", 12, 23, "##", [](const ProjectionModel& m) { return m.assumptions.gaExpensePct; }},
+    {"selling expense", 14, 23, "##", [](const ProjectionModel& m) { return m.assumptions.sellingExpensePct; }},
+    {"income tax", 17, 23, "##", [](const ProjectionModel& m) { return m.assumptions.incomeTaxPct; }},
+    {"depreciation", 19, 23, "##", [](const ProjectionModel& m) { return m.assumptions.depreciationPct; }},
+    {"securities yield", 7, 64, "##", [](const ProjectionModel& m) { return m.assumptions.securitiesYieldPct; }},
+    {"debt interest", 9, 64, "##", [](const ProjectionModel& m) { return m.assumptions.debtInterestPct; }},
+    {"payables turnover", 12, 63, "#.#", [](const ProjectionModel& m) { return m.assumptions.payablesTurnover; }},
+    {"receivables turnover", 14, 63, "#.#",
+     [](const ProjectionModel& m) { return m.assumptions.receivablesTurnover; }},
+    {"inventory turnover", 16, 63, "#.#", [](const ProjectionModel& m) { return m.assumptions.inventoryTurnover; }},
+});
+
+bool isWholeWithin(float value, float lowest, float highest) {
+    return value >= lowest && value <= highest && std::trunc(value) == value;
+}
+
+// A single division of two exact operands is the single nearest to the
+// quotient, so these are the hundred values a turnover field can hold.
+bool isTenthsFigure(float value) {
+    for (int tenths = 0; tenths <= 99; ++tenths) {
+        if (value == static_cast<float>(tenths) / 10.0f) return true;
+    }
+    return false;
+}
+
+struct ModelRange {
+    const char* name;
+    float (*read)(const ProjectionModel&);
+    bool (*holds)(float);
+};
+
+constexpr auto sixDigits = [](float v) { return isWholeWithin(v, 0, 999'999); };
+constexpr auto twoDigits = [](float v) { return isWholeWithin(v, 0, 99); };
+
+// What each input field can hold, whatever the keys typed into it.
+constexpr auto modelRanges = std::to_array<ModelRange>({
+    {"cash", openingValues[0].read, sixDigits},
+    {"receivables", openingValues[1].read, sixDigits},
+    {"inventory", openingValues[2].read, sixDigits},
+    {"net fixed assets", openingValues[3].read, sixDigits},
+    {"securities", openingValues[4].read, sixDigits},
+    {"other assets", openingValues[5].read, sixDigits},
+    {"payables", openingValues[6].read, sixDigits},
+    {"debt", openingValues[7].read, sixDigits},
+    {"other liabilities", openingValues[8].read, sixDigits},
+    {"prior year's sales", assumptionValues[1].read, sixDigits},
+    {"sales growth", assumptionValues[2].read, [](float v) { return isWholeWithin(v, -99, 999); }},
+    {"cost of goods sold", assumptionValues[3].read, twoDigits},
+    {"G&A expense", assumptionValues[4].read, twoDigits},
+    {"selling expense", assumptionValues[5].read, twoDigits},
+    {"income tax", assumptionValues[6].read, twoDigits},
+    {"depreciation", assumptionValues[7].read, twoDigits},
+    {"securities yield", assumptionValues[8].read, twoDigits},
+    {"debt interest", assumptionValues[9].read, twoDigits},
+    {"payables turnover", assumptionValues[10].read, isTenthsFigure},
+    {"receivables turnover", assumptionValues[11].read, isTenthsFigure},
+    {"inventory turnover", assumptionValues[12].read, isTenthsFigure},
+});
+
+std::string cellsText(const ScreenGrid& frame, int row, int column, std::size_t width) {
+    std::string text;
+    for (std::size_t i = 0; i < width; ++i) text += frame.at(row, column + static_cast<int>(i)).character;
+    return text;
+}
+
+std::string picture(const ScreenGrid& frame) {
+    std::string text;
+    for (int row = 1; row <= screenRows; ++row) {
+        text += (row < 10 ? " " : "") + std::to_string(row) + " |" + cellsText(frame, row, 1, screenColumns) + "|\n";
+    }
+    const Cursor& cursor = frame.cursor;
+    text += "cursor at row " + std::to_string(cursor.row) + ", column " + std::to_string(cursor.column) + "\n";
+    return text;
+}
+
+constexpr std::string_view inputOkQuestion = "     Input OK?";
+constexpr std::string_view salesLimitMessage = "       Sales  >  1,000,000";
+constexpr std::string_view displayLimitLine = "  Results > Display Limit";
+
+struct SoakStopped {};
+
+// 100,000 random keys through the whole program loop; after every key the
+// frame and the model must be sound, and the first fault stops the run with
+// the keys that led to it.
+class ProgramSoakTest : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t seed = 20240601;
+    static constexpr int keyCount = 100'000;
+
+    ProgramSoakTest() {
+        console.beforeEachKey = [this] { checkAfterKey(); };
+        startUp(screen);
+    }
+
+    void checkAfterKey() {
+        const ScreenGrid& frame = *console.lastFrame;
+        checkRow25(frame);
+        checkCursor(frame);
+        checkModelRanges();
+        checkFreshScreen(frame);
+        if (!faults.empty()) throw SoakStopped{};
+    }
+
+    // Every screen clears in the normal colours and none writes row 25.
+    void checkRow25(const ScreenGrid& frame) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = frame.at(screenRows, column);
+            if (cell != Cell{' ', screen.display.normalForeground, screen.display.normalBackground}) {
+                fault("row 25 was written at column " + std::to_string(column));
+                return;
+            }
+        }
+    }
+
+    // Every character lands where the cursor stands, so a cursor kept in the
+    // grid keeps every write in it.
+    void checkCursor(const ScreenGrid& frame) {
+        const Cursor& cursor = frame.cursor;
+        if (cursor.row < 1 || cursor.row > screenRows || cursor.column < 1 || cursor.column > screenColumns) {
+            fault("the cursor left the screen");
+        }
+    }
+
+    void checkModelRanges() {
+        for (const ModelRange& range : modelRanges) {
+            const float value = range.read(model);
+            if (!range.holds(value)) fault(std::string(range.name) + " holds " + std::to_string(value));
+        }
+    }
+
+    // An input screen is drawn afresh when it is reached from another screen,
+    // and the opening balance sheet again after "n" to "Input OK?".
+    void checkFreshScreen(const ScreenGrid& frame) {
+        const ScreenKind kind = kindOf(frame);
+        const bool afterInputOk = previousStatusRow.starts_with(inputOkQuestion) && !rowStartsWith(frame, 24, inputOkQuestion);
+        if (kind != previousKind) ++screensReached[kind];
+        if (kind == ScreenKind::OpeningBalance && (kind != previousKind || afterInputOk)) {
+            checkShownValues(frame, openingValues);
+        }
+        if (kind == ScreenKind::Assumptions && kind != previousKind) checkShownValues(frame, assumptionValues);
+        if (statusRowBecomes(frame, salesLimitMessage)) ++salesLimitMessages;
+        if (statusRowBecomes(frame, displayLimitLine)) ++displayLimitLines;
+        previousKind = kind;
+        previousStatusRow = cellsText(frame, 24, 1, screenColumns);
+    }
+
+    bool statusRowBecomes(const ScreenGrid& frame, std::string_view start) const {
+        return rowStartsWith(frame, 24, start) && !previousStatusRow.starts_with(start);
+    }
+
+    template <std::size_t Count>
+    void checkShownValues(const ScreenGrid& frame, const std::array<ShownValue, Count>& values) {
+        for (const ShownValue& value : values) {
+            const std::string expected = formatPattern(value.pattern, {value.read(model)});
+            const std::string shown = cellsText(frame, value.row, value.column, expected.size());
+            if (shown != expected) fault(std::string(value.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
+            if (value.inFieldColours && !inFieldColours(frame, value.row, value.column, expected.size())) {
+                fault(std::string(value.name) + " is not in the field colours");
+            }
+        }
+    }
+
+    static bool inFieldColours(const ScreenGrid& frame, int row, int column, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i) {
+            const Cell& cell = frame.at(row, column + static_cast<int>(i));
+            if (cell.foreground != colour::Black || cell.background != colour::LightGrey) return false;
+        }
+        return true;
+    }
+
+    void fault(std::string description) { faults.push_back(std::move(description)); }
+
+    std::string report() const {
+        std::string text = "seed " + std::to_string(seed) + ", after key " + std::to_string(console.keysHandedOut) +
+                           " on the " + kindName(previousKind) + ":\n";
+        for (const std::string& description : faults) text += "  " + description + "\n";
+        text += "the last keys:";
+        for (const char* name : console.recentKeys) text += std::string(" [") + name + "]";
+        return text + "\n" + picture(*console.lastFrame);
+    }
+
+    SoakConsole console{seed, keyCount};
+    TextScreen screen{console};
+    ProjectionModel model;
+
+    ScreenKind previousKind = ScreenKind::Other;
+    std::string previousStatusRow;
+    std::vector<std::string> faults;
+    std::map<ScreenKind, int> screensReached;
+    int salesLimitMessages = 0;
+    int displayLimitLines = 0;
+};
+
+TEST_F(ProgramSoakTest, EveryKeyLeavesASoundScreenAndModel) {
+    try {
+        runProgram(screen, model);
+    } catch (const ScriptEnded&) {
+    } catch (const SoakStopped&) {
+        FAIL() << report();
+    } catch (const ProgramEnded&) {
+        FAIL() << "the program ended without E or Ctrl+C\n" << report();
+    }
+    EXPECT_EQ(console.keysHandedOut, keyCount);
+
+    // A soak that never reached a screen or a message has not tried it, and
+    // every frame shown must be one of the program's screens.
+    for (ScreenKind kind : {ScreenKind::MainMenu, ScreenKind::OpeningBalance, ScreenKind::Assumptions,
+                            ScreenKind::IncomeStatement, ScreenKind::CashStatement, ScreenKind::BalanceSheet}) {
+        EXPECT_GT(screensReached[kind], 0) << kindName(kind);
+    }
+    EXPECT_GT(salesLimitMessages, 0);
+    EXPECT_GT(displayLimitLines, 0);
+    EXPECT_EQ(screensReached[ScreenKind::Other], 0) << "frames that are no screen of the program";
+}
+
+}  // namespace
+}  // namespace trellis
