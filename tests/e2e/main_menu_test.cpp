@@ -39,8 +39,8 @@ TEST_F(MainMenu, EchoesAnAcceptedKeyInFieldColoursWhereTheCursorStays) {
 
     program.send("5");
     ASSERT_TRUE(program.waitForRow(20, padded("  Enter Selection: 5"))) << program.dump();
-    std::vector<std::string> rows = mainMenuRows();
-    rows[20 - 1] = padded("  Enter Selection: 5");
+    ScreenRows rows = mainMenuRows();
+    rows[20] = padded("  Enter Selection: 5");
     EXPECT_TRUE(showsRows(program, rows)) << program.dump();
 }
 
@@ -50,8 +50,8 @@ TEST_F(MainMenu, IgnoresKeysOutsideTheSelectionRange) {
     program.send(std::string(keys::Enter) + " /{" + std::string(keys::Up) + std::string(keys::Down) +
                  std::string(keys::Left) + std::string(keys::Right) + std::string(keys::F10) +
                  std::string(keys::PgDn) + std::string(keys::Del) + std::string(keys::End) + "5");
-    std::vector<std::string> rows = mainMenuRows();
-    rows[20 - 1] = padded("  Enter Selection: 5");
+    ScreenRows rows = mainMenuRows();
+    rows[20] = padded("  Enter Selection: 5");
     EXPECT_TRUE(program.waitUntil([&] { return showsRows(program, rows); })) << program.dump();
     EXPECT_EQ(program.bells(), 0);
 }

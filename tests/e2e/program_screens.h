@@ -1,12 +1,15 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "terminal_session.h"
 
 namespace trellis::e2e {
+
+// Screen rows by their number, each as the whole row reads.
+using ScreenRows = std::map<int, std::string>;
 
 // The text padded with blanks to the width of the program's screen.
 inline std::string padded(std::string_view text, int width = 80) {
@@ -15,22 +18,41 @@ inline std::string padded(std::string_view text, int width = 80) {
     return row;
 }
 
-// The main menu as it stands before a key is pressed: 25 rows of 80 columns.
-inline std::vector<std::string> mainMenuRows() {
-    std::vector<std::string> rows(25, padded(""));
-    rows[2 - 1] = padded(" TRELLISWORTHLEDGER");
-    rows[3 - 1] = padded(" ------------------");
-    rows[8 - 1] = padded("                            C)  Run Program, Color");
-    rows[11 - 1] = padded("                            M)  Run Program, Mono");
-    rows[14 - 1] = padded("                            E)  Exit to System");
-    rows[20 - 1] = padded("  Enter Selection: ");
+// A whole number right-aligned in a field of the given width, grouped by
+// three when the field groups, as the program's amounts are shown.
+inline std::string amount(long long value, int width, bool grouped = true) {
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string text = value < 0 ? "-" : "";
+    for (size_t at = 0; at < digits.size(); ++at) {
+        if (grouped && at > 0 && (digits.size() - at) % 3 == 0) text += ',';
+        text += digits[at];
+    }
+    return padded("", width - static_cast<int>(text.size())) + text;
+}
+
+// A screen of 25 blank rows, to be filled in.
+inline ScreenRows blankScreen() {
+    ScreenRows rows;
+    for (int row = 1; row <= 25; ++row) rows[row] = padded("");
     return rows;
 }
 
-// Whether the rows from the top of the screen read as given.
-inline bool showsRows(const TerminalSession& session, const std::vector<std::string>& rows) {
-    for (size_t row = 0; row < rows.size(); ++row) {
-        if (session.rowText(static_cast<int>(row) + 1) != rows[row]) return false;
+// The main menu as it stands before a key is pressed.
+inline ScreenRows mainMenuRows() {
+    ScreenRows rows = blankScreen();
+    rows[2] = padded(" TRELLISWORTHLEDGER");
+    rows[3] = padded(" ------------------");
+    rows[8] = padded("                            C)  Run Program, Color");
+    rows[11] = padded("                            M)  Run Program, Mono");
+    rows[14] = padded("                            E)  Exit to System");
+    rows[20] = padded("  Enter Selection: ");
+    return rows;
+}
+
+// Whether the rows named read as given.
+inline bool showsRows(const TerminalSession& session, const ScreenRows& rows) {
+    for (const auto& [row, text] : rows) {
+        if (session.rowText(row) != text) return false;
     }
     return true;
 }

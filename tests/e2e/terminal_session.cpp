@@ -98,6 +98,15 @@ Ending awaitEnd(pid_t child, Clock::time_point deadline) {
     return endingOf(status);
 }
 
+// The terminal counts its first eight colours red first (1 red, 4 blue), the
+// text palette blue first (1 blue, 4 red); the bright eight likewise. Colours
+// beyond the sixteen have no number in the text palette.
+int textPaletteNumber(int terminalNumber) {
+    constexpr int blueFirst[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (terminalNumber >= 16) return -1;
+    return (terminalNumber & 8) | blueFirst[terminalNumber & 7];
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(const std::string& program, TerminalSize size) : size_(size) {
@@ -199,11 +208,10 @@ void TerminalSession::reap(bool wait) {
 }
 
 void TerminalSession::send(std::string_view bytes) {
-    const Clock::time_point deadline = Clock::now() + patience;
     while (!bytes.empty()) {
         pollfd terminal{master_, POLLIN | POLLOUT, 0};
-        if (poll(&terminal, 1, millisecondsUntil(deadline)) <= 0) {
-            throw std::runtime_error("the program took no input for too long");
+        if (poll(&terminal, 1, static_cast<int>(patience.count())) <= 0) {
+            throw std::runtime_error("the program neither read input nor wrote output for too long");
         }
         if (terminal.revents & POLLIN) drain();
         if (terminal.revents & POLLOUT) {
@@ -253,11 +261,11 @@ CellColours TerminalSession::colours(int row, int column) const {
     const auto paletteNumber = [this](const VTermColor& colour) {
         if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
         if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
-        if (VTERM_COLOR_IS_INDEXED(&colour)) return static_cast<int>(colour.indexed.idx);
+        if (VTERM_COLOR_IS_INDEXED(&colour)) return textPaletteNumber(colour.indexed.idx);
         for (int number = 0; number < 16; ++number) {
             VTermColor entry{};
             vterm_state_get_palette_color(vterm_obtain_state(vterm_), number, &entry);
-            if (vterm_color_is_equal(&entry, &colour)) return number;
+            if (vterm_color_is_equal(&entry, &colour)) return textPaletteNumber(number);
         }
         return -1;
     };
