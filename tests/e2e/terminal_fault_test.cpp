@@ -2,6 +2,9 @@
 #include <signal.h>
 #include <string.h>
 
+#include <tuple>
+
+#include "input_screens.h"
 #include "program_screens.h"
 #include "terminal_session.h"
 
@@ -15,19 +18,46 @@ protected:
     TerminalSession program{TRELLISWORTH_PROGRAM};
 };
 
-class SignalAtTheMenu : public TerminalFault, public ::testing::WithParamInterface<int> {};
+// Where the program stands when the signal comes: waiting at the menu, in
+// the middle of a number, or on a report with the cursor hidden.
+enum class Place { MainMenu, Field, Report };
 
-TEST_P(SignalAtTheMenu, EndsTheProgramWithTheTerminalModeRestored) {
-    program.signal(GetParam());
+class SignalWhileRunning : public TerminalFault, public ::testing::WithParamInterface<std::tuple<Place, int>> {
+protected:
+    void goTo(Place place) {
+        if (place == Place::Field) {
+            program.send("m12");
+            ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "     12"; }))
+                << program.dump();
+        } else if (place == Place::Report) {
+            program.send(workedExampleKeys());
+            ASSERT_TRUE(program.waitUntil([this] {
+                return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
+            })) << program.dump();
+        }
+    }
+};
+
+TEST_P(SignalWhileRunning, EndsTheProgramWithTheTerminalModeRestored) {
+    const auto [place, number] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(goTo(place));
+    program.signal(number);
     const std::optional<Ending> ending = program.waitForExit();
-    ASSERT_TRUE(ending) << "still running after " << sigabbrev_np(GetParam());
+    ASSERT_TRUE(ending) << "still running after " << sigabbrev_np(number);
     EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()))
         << "now " << describe(program.mode()) << "\nat start " << describe(program.modeAtStart());
     EXPECT_TRUE(program.cursor().visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheMenu, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+std::string placeAndSignal(const ::testing::TestParamInfo<std::tuple<Place, int>>& info) {
+    constexpr std::string_view places[] = {"AtTheMenu", "InAField", "OnAReport"};
+    return std::string(places[static_cast<int>(std::get<0>(info.param))]) + sigabbrev_np(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRunning,
+                         ::testing::Combine(::testing::Values(Place::MainMenu, Place::Field, Place::Report),
+                                            ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT)),
+                         placeAndSignal);
 
 TEST_F(TerminalFault, TooSmallAWindowShowsANoticeUntilItIsLargeEnoughAgain) {
     program.resize({20, 60});
@@ -45,9 +75,9 @@ TEST_F(TerminalFault, TooSmallAWindowShowsANoticeUntilItIsLargeEnoughAgain) {
 
 TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     program.resize({40, 120});
-    std::vector<std::string> rows;
-    for (const std::string& row : mainMenuRows()) rows.push_back(padded(row, 120));
-    for (int row = 26; row <= 40; ++row) rows.push_back(padded("", 120));
+    ScreenRows rows;
+    for (const auto& [row, text] : mainMenuRows()) rows[row] = padded(text, 120);
+    for (int row = 26; row <= 40; ++row) rows[row] = padded("", 120);
     ASSERT_TRUE(program.waitUntil([&] { return showsRows(program, rows) && program.cursor().row == 20; }))
         << program.dump();
     EXPECT_EQ(program.colours(8, 46), (CellColours{15, 0}));

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "program_screens.h"
+
+namespace trellis::e2e {
+
+// The key help line of both input screens.
+inline const std::string inputStatusLine =
+    "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
+
+struct OpeningAmounts {
+    int cash = 0;
+    int receivables = 0;
+    int inventory = 0;
+    int netFixedAssets = 0;
+    int securities = 0;
+    int otherAssets = 0;
+    int payables = 0;
+    int debt = 0;
+    int otherLiabilities = 0;
+};
+
+// The opening balance sheet screen as drawn afresh from the amounts.
+inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {
+    ScreenRows rows = blankScreen();
+    rows[2] = padded(" Beginning Balance Sheet");
+    rows[3] = padded(" -----------------------");
+    rows[6] = padded("    Cash:           $ " + amount(a.cash, 7) + "              Payables:       $ " +
+                     amount(a.payables, 7));
+    rows[8] = padded("    Receivables:      " + amount(a.receivables, 7) + "              Debt:             " +
+                     amount(a.debt, 7));
+    rows[10] = padded("    Inventory:        " + amount(a.inventory, 7) + "              Other Liab's:     " +
+                      amount(a.otherLiabilities, 7));
+    rows[12] = padded("    Net Fixed Assets: " + amount(a.netFixedAssets, 7));
+    rows[14] = padded("    Securities:       " + amount(a.securities, 7));
+    rows[16] = padded("    Other Assets:     " + amount(a.otherAssets, 7));
+    rows[24] = inputStatusLine;
+    return rows;
+}
+
+struct AssumptionValues {
+    int priorYearSales = 0;
+    int salesGrowthPct = 0;
+    int cogsPct = 0;
+    int gaExpensePct = 0;
+    int sellingExpensePct = 0;
+    int incomeTaxPct = 0;
+    int depreciationPct = 0;
+    int securitiesYieldPct = 0;
+    int debtInterestPct = 0;
+    // In tenths: 80 is a turnover of 8.0.
+    int payablesTurnoverTenths = 0;
+    int receivablesTurnoverTenths = 0;
+    int inventoryTurnoverTenths = 0;
+};
+
+inline std::string turnover(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
+
+inline std::string percent(int value) { return amount(value, 2, false); }
+
+// The operating assumptions screen as drawn afresh from the values.
+inline ScreenRows assumptionsRows(int totalAssets, const AssumptionValues& v) {
+    ScreenRows rows = blankScreen();
+    rows[2] = padded(padded("", 55) + "Total Assets: $" + amount(totalAssets, 9));
+    rows[4] = padded(" Prior Year's Sales: $ " + amount(v.priorYearSales, 7));
+    rows[7] = padded("  Sales growth:      " + amount(v.salesGrowthPct, 3, false) +
+                     " % per year         Securities Yield:  " + percent(v.securitiesYieldPct) + " %");
+    rows[9] = padded(padded("", 44) + "Interest on Debt:  " + percent(v.debtInterestPct) + " %");
+    rows[10] = padded("  Cost of Goods Sold: " + percent(v.cogsPct) + " % of sales");
+    rows[12] = padded("  G&A Expense:        " + percent(v.gaExpensePct) + " % of sales      Cost of Goods Sold = " +
+                      turnover(v.payablesTurnoverTenths) + " X AP ");
+    rows[14] = padded("  Selling Expense:    " + percent(v.sellingExpensePct) +
+                      " % of sales                   Sales = " + turnover(v.receivablesTurnoverTenths) + " X AR ");
+    rows[16] = padded(padded("", 41) + "Cost of Goods Sold = " + turnover(v.inventoryTurnoverTenths) + " X Inventory");
+    rows[17] = padded("  Income Tax Rate:    " + percent(v.incomeTaxPct) + " %");
+    rows[19] = padded("  Depreciation:       " + percent(v.depreciationPct) + " % of fixed assets");
+    rows[24] = inputStatusLine;
+    return rows;
+}
+
+// The figures of the worked example: an opening balance sheet of 460,000 in
+// assets and 280,000 capital, sales of 600,000 growing by 10 % a year.
+inline constexpr OpeningAmounts workedOpening{50000, 100000, 80000, 200000, 20000, 10000, 60000, 100000, 20000};
+inline constexpr AssumptionValues workedAssumptions{600000, 10, 60, 15, 10, 30, 10, 6, 9, 80, 60, 50};
+inline constexpr int workedTotalAssets = 460000;
+
+// Every key from the main menu to the first report with the worked example,
+// typed ahead in one go.
+inline std::string workedExampleKeys() {
+    std::string typed = "m";
+    for (const char* amount : {"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"}) {
+        typed += std::string(amount) + std::string(keys::Enter);
+    }
+    typed += std::string(keys::F10) + "y";
+    for (const char* value : {"600000", "10", "60", "15", "10", "30", "10", "6", "9", "8", "6", "5"}) {
+        typed += std::string(value) + std::string(keys::Enter);
+    }
+    return typed + std::string(keys::F10);
+}
+
+}  // namespace trellis::e2e
