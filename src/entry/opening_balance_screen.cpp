@@ -49,14 +49,6 @@ std::array<NumericField, 9> amountFields(OpeningBalance& amounts) {
     }};
 }
 
-constexpr int answerColumn = 24;
-
-std::string inputOkQuestion() {
-    std::string question = "     Input OK?  (y/n):";
-    question.resize(screenColumns, ' ');
-    return question;
-}
-
 // Column 0 of the balance sheet, widened to double. No securities have
 // been set aside before the first year, whatever an earlier projection left.
 void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
@@ -74,7 +66,27 @@ void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
     balance(BalanceRow::balanceTotal, 0) = a.totalAssets;
 }
 
+constexpr int answerColumn = 24;
+
+std::string inputOkQuestion() {
+    std::string question = "     Input OK?  (y/n):";
+    question.resize(screenColumns, ' ');
+    return question;
+}
+
 }  // namespace
+
+// Totals in single precision, in the order of the sheet; column 0 of the
+// balance sheet is written only for figures that pass.
+OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model) {
+    OpeningBalance& a = model.opening;
+    a.totalAssets = a.cash + a.receivables + a.inventory + a.netFixedAssets + a.securities + a.otherAssets;
+    if (a.totalAssets == 0) return OpeningBalanceCheck::NoAssets;
+    a.capital = a.totalAssets - a.payables - a.debt - a.otherLiabilities;
+    if (a.capital < lowestCapital) return OpeningBalanceCheck::CapitalTooLow;
+    writeOpeningColumn(model.balance, a);
+    return OpeningBalanceCheck::Accepted;
+}
 
 OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& model)
     : screen_(screen), model_(model), fields_(amountFields(model.opening)) {}
@@ -95,21 +107,13 @@ FieldExit OpeningBalanceScreen::run() {
     }
 }
 
-// Totals in single precision, in the order of the sheet. A refusal is the
-// bell alone, and editing goes on from Cash with the screen as it is.
+// A refusal is the bell alone, and editing goes on from Cash with the
+// screen as it is.
 bool OpeningBalanceScreen::confirmOpeningBalance() {
-    OpeningBalance& a = model_.opening;
-    a.totalAssets = a.cash + a.receivables + a.inventory + a.netFixedAssets + a.securities + a.otherAssets;
-    if (a.totalAssets == 0) {
+    if (totalOpeningBalance(model_) != OpeningBalanceCheck::Accepted) {
         screen_.beep();
         return false;
     }
-    a.capital = a.totalAssets - a.payables - a.debt - a.otherLiabilities;
-    if (a.capital < lowestCapital) {
-        screen_.beep();
-        return false;
-    }
-    writeOpeningColumn(model_.balance, a);
     showTotals();
     return true;
 }

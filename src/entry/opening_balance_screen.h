@@ -8,6 +8,13 @@
 
 namespace trellis {
 
+enum class OpeningBalanceCheck { Accepted, NoAssets, CapitalTooLow };
+
+// Totals the assets and derives the capital; figures that pass are written
+// into the opening column of the balance sheet. Refused are total assets of
+// 0 and a capital below -999,999, which the balance sheet could not show.
+OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model);
+
 // The opening balance sheet: six assets on the left, three liabilities on
 // the right. F10 totals and checks them and asks whether they are right.
 class OpeningBalanceScreen {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <stdexcept>
+
+#include "entry/opening_balance_screen.h"
 #include "model/projection_model.h"
 
 namespace trellis::support {
@@ -8,26 +11,9 @@ namespace trellis::support {
 // balance sheet confirmed (totals and column 0 of the balance table) and the
 // growth factor stored by the input limits, each in single precision.
 inline void confirmInputs(ProjectionModel& model) {
-    OpeningBalance& opening = model.opening;
-    opening.totalAssets = ((((opening.cash + opening.receivables) + opening.inventory) + opening.netFixedAssets) +
-                           opening.securities) +
-        opening.otherAssets;
-    opening.capital = ((opening.totalAssets - opening.payables) - opening.debt) - opening.otherLiabilities;
-
-    BalanceTable& balance = model.balance;
-    balance(BalanceRow::cash, 0) = opening.cash;
-    balance(BalanceRow::receivables, 0) = opening.receivables;
-    balance(BalanceRow::inventory, 0) = opening.inventory;
-    balance(BalanceRow::netFixedAssets, 0) = opening.netFixedAssets;
-    balance(BalanceRow::securities, 0) = opening.securities;
-    balance(BalanceRow::otherAssets, 0) = opening.otherAssets;
-    balance(BalanceRow::payables, 0) = opening.payables;
-    balance(BalanceRow::newSecurities, 0) = 0.0;
-    balance(BalanceRow::debt, 0) = opening.debt;
-    balance(BalanceRow::otherLiabilities, 0) = opening.otherLiabilities;
-    balance(BalanceRow::capital, 0) = opening.capital;
-    balance(BalanceRow::balanceTotal, 0) = opening.totalAssets;
-
+    if (totalOpeningBalance(model) != OpeningBalanceCheck::Accepted) {
+        throw std::invalid_argument("the opening balance sheet refuses these figures");
+    }
     model.rates.growthFactor = model.assumptions.salesGrowthPct / 100.0f + 1.0f;
 }
 
