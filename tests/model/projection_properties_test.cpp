@@ -26,8 +26,8 @@ public:
         model.assumptions = assumptions();
         do {
             model.opening = openingBalance();
-            support::confirmInputs(model);
-        } while (model.opening.totalAssets == 0.0f || model.opening.capital < -999'999.0f);
+        } while (totalOpeningBalance(model) != OpeningBalanceCheck::Accepted);
+        support::confirmInputs(model);
         return model;
     }
 
