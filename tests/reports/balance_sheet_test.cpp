@@ -107,24 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"F10OnTheLimitLineContinues", true, key::F10, BalanceSheetExit::Continue}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct BoundCase {
-    const char* name;
-    int row;
-    int column;
-    double value;
-    bool shown;
-    // Where a shown amount lands, and how it reads.
-    int screenRow = 0;
-    int firstColumn = 0;
-    const char* text = "";
+using Bound = BoundCase<double>;
 
-    friend void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class BalanceSheetBounds : public BalanceSheetTest, public ::testing::WithParamInterface<BoundCase> {};
+class BalanceSheetBounds : public BalanceSheetTest, public ::testing::WithParamInterface<Bound> {};
 
 TEST_P(BalanceSheetBounds, TestsTheYearEndsOfRowsOneToEleven) {
-    const BoundCase& c = GetParam();
+    const Bound& c = GetParam();
     model.balance.cells[c.row][c.column] = c.value;
     console.type({key::End});
 
@@ -148,19 +136,19 @@ TEST_P(BalanceSheetBounds, TestsTheYearEndsOfRowsOneToEleven) {
 INSTANTIATE_TEST_SUITE_P(
     , BalanceSheetBounds,
     ::testing::Values(
-        BoundCase{"HighestAmountInYearOneOfCash", 1, 1, 9999999.9, true, 5, 38, "9,999,999.9"},
-        BoundCase{"JustAboveInYearOneOfCash", 1, 1, std::nextafter(9999999.9, above), false},
-        BoundCase{"TenMillionInYearOneOfCash", 1, 1, 10000000.0, false},
-        BoundCase{"LowestAmountInYearThreeOfCapital", 11, 3, -999999.9, true, 20, 66, " -999,999.9"},
-        BoundCase{"JustBelowInYearThreeOfCapital", 11, 3, std::nextafter(-999999.9, below), false},
-        BoundCase{"MinusOneMillionInYearThreeOfCapital", 11, 3, -1000000.0, false},
-        BoundCase{"HighestAmountInYearTwoOfNewSecurities", 8, 2, 9999999.9, true, 6, 52, "9,999,999.9"},
-        BoundCase{"JustAboveInYearTwoOfNewSecurities", 8, 2, std::nextafter(9999999.9, above), false},
-        BoundCase{"TotalIsNotTestedAndPrintedWider", 12, 2, 12345678.9, true, 14, 51, "12,345,678.9"},
-        BoundCase{"TotalUnderTheLiabilitiesToo", 12, 2, 12345678.9, true, 22, 51, "12,345,678.9"},
-        BoundCase{"StartIsNotTested", 1, 0, 50000000.0, true, 5, 22, "%50,000,000.0"},
-        BoundCase{"ColumnFourIsNotTested", 3, 4, -50000000.0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Bound{"HighestAmountInYearOneOfCash", 1, 1, 9999999.9, true, 5, 38, "9,999,999.9"},
+        Bound{"JustAboveInYearOneOfCash", 1, 1, std::nextafter(9999999.9, above), false},
+        Bound{"TenMillionInYearOneOfCash", 1, 1, 10000000.0, false},
+        Bound{"LowestAmountInYearThreeOfCapital", 11, 3, -999999.9, true, 20, 66, " -999,999.9"},
+        Bound{"JustBelowInYearThreeOfCapital", 11, 3, std::nextafter(-999999.9, below), false},
+        Bound{"MinusOneMillionInYearThreeOfCapital", 11, 3, -1000000.0, false},
+        Bound{"HighestAmountInYearTwoOfNewSecurities", 8, 2, 9999999.9, true, 6, 52, "9,999,999.9"},
+        Bound{"JustAboveInYearTwoOfNewSecurities", 8, 2, std::nextafter(9999999.9, above), false},
+        Bound{"TotalIsNotTestedAndPrintedWider", 12, 2, 12345678.9, true, 14, 51, "12,345,678.9"},
+        Bound{"TotalUnderTheLiabilitiesToo", 12, 2, 12345678.9, true, 22, 51, "12,345,678.9"},
+        Bound{"StartIsNotTested", 1, 0, 50000000.0, true, 5, 22, "%50,000,000.0"},
+        Bound{"ColumnFourIsNotTested", 3, 4, -50000000.0, true}),
+    boundCaseName<double>);
 
 }  // namespace
 }  // namespace trellis

@@ -106,57 +106,36 @@ TEST_F(CashStatementTest, AStatementThatDoesNotFitLeavesTheEarlierScreenAndTheKe
     EXPECT_EQ(console.pendingKeys.size(), 1u);
 }
 
-struct BoundCase {
-    const char* name;
-    int row;
-    int column;
-    float value;
-    bool shown;
-    // Where a shown amount lands, and how it reads.
-    int screenRow = 0;
-    int firstColumn = 0;
-    const char* text = "";
+using Bound = BoundCase<float>;
 
-    friend void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class CashStatementBounds : public CashStatementTest, public ::testing::WithParamInterface<BoundCase> {};
+class CashStatementBounds : public CashStatementTest, public ::testing::WithParamInterface<Bound> {};
 
 TEST_P(CashStatementBounds, TestsYearsOneToThreeOfRowsOneToThirteen) {
-    const BoundCase& c = GetParam();
+    const Bound& c = GetParam();
     model.cashStatement.cells[c.row][c.column] = c.value;
     console.type("a");
 
     showCashStatement(screen, model);
 
-    if (c.shown) {
-        EXPECT_EQ(screen.rowText(2), padded(" Cash Flow Statement"));
-        EXPECT_TRUE(console.pendingKeys.empty());
-        if (c.screenRow != 0) {
-            EXPECT_EQ(columnsOf(screen, c.screenRow, c.firstColumn, c.firstColumn + 8), c.text);
-        }
-    } else {
-        EXPECT_EQ(screen.rowText(2), padded(earlierTitle));
-        EXPECT_EQ(console.pendingKeys.size(), 1u);
-    }
+    expectStatementShownOrPassedOver(screen, console, c, " Cash Flow Statement");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , CashStatementBounds,
     ::testing::Values(
-        BoundCase{"HighestAmountInYearOneOfSalesAndIncome", 1, 1, 999999.875f, true, 5, 33, "999,999.9"},
-        BoundCase{"JustAboveInYearOneOfSalesAndIncome", 1, 1, std::nextafter(999999.875f, above), false},
-        BoundCase{"LowestAmountInYearThreeOfNetFlow", 13, 3, -99999.8984375f, true, 22, 65, "-99,999.9"},
-        BoundCase{"JustBelowInYearThreeOfNetFlow", 13, 3, std::nextafter(-99999.8984375f, below), false},
-        BoundCase{"LowestAmountInYearTwoOfPayables", 9, 2, -99999.8984375f, true, 15, 49, "-99,999.9"},
-        BoundCase{"JustBelowInYearTwoOfPayables", 9, 2, std::nextafter(-99999.8984375f, below), false},
-        BoundCase{"HighestAmountInYearThreeOfFlowBeforeInterest", 11, 3, 999999.875f, true, 19, 65,
+        Bound{"HighestAmountInYearOneOfSalesAndIncome", 1, 1, 999999.875f, true, 5, 33, "999,999.9"},
+        Bound{"JustAboveInYearOneOfSalesAndIncome", 1, 1, std::nextafter(999999.875f, above), false},
+        Bound{"LowestAmountInYearThreeOfNetFlow", 13, 3, -99999.8984375f, true, 22, 65, "-99,999.9"},
+        Bound{"JustBelowInYearThreeOfNetFlow", 13, 3, std::nextafter(-99999.8984375f, below), false},
+        Bound{"LowestAmountInYearTwoOfPayables", 9, 2, -99999.8984375f, true, 15, 49, "-99,999.9"},
+        Bound{"JustBelowInYearTwoOfPayables", 9, 2, std::nextafter(-99999.8984375f, below), false},
+        Bound{"HighestAmountInYearThreeOfFlowBeforeInterest", 11, 3, 999999.875f, true, 19, 65,
                   "999,999.9"},
-        BoundCase{"JustAboveInYearThreeOfFlowBeforeInterest", 11, 3, std::nextafter(999999.875f, above), false},
-        BoundCase{"CoverageIsNotTested", 14, 1, -5.0e6f, true},
-        BoundCase{"ColumnZeroIsNotTested", 13, 0, -5.0e6f, true},
-        BoundCase{"ColumnFourIsNotTested", 1, 4, 5.0e6f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Bound{"JustAboveInYearThreeOfFlowBeforeInterest", 11, 3, std::nextafter(999999.875f, above), false},
+        Bound{"CoverageIsNotTested", 14, 1, -5.0e6f, true},
+        Bound{"ColumnZeroIsNotTested", 13, 0, -5.0e6f, true},
+        Bound{"ColumnFourIsNotTested", 1, 4, 5.0e6f, true}),
+    boundCaseName<float>);
 
 }  // namespace
 }  // namespace trellis

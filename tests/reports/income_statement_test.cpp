@@ -67,56 +67,35 @@ TEST_F(IncomeStatementTest, AStatementThatDoesNotFitLeavesTheEarlierScreenAndThe
     EXPECT_EQ(console.pendingKeys.size(), 1u);
 }
 
-struct BoundCase {
-    const char* name;
-    int row;
-    int column;
-    float value;
-    bool shown;
-    // Where a shown amount lands, and how it reads.
-    int screenRow = 0;
-    int firstColumn = 0;
-    const char* text = "";
+using Bound = BoundCase<float>;
 
-    friend void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class IncomeStatementBounds : public IncomeStatementTest, public ::testing::WithParamInterface<BoundCase> {};
+class IncomeStatementBounds : public IncomeStatementTest, public ::testing::WithParamInterface<Bound> {};
 
 TEST_P(IncomeStatementBounds, TestsYearsOneToThreeOfRowsOneToEleven) {
-    const BoundCase& c = GetParam();
+    const Bound& c = GetParam();
     model.income.cells[c.row][c.column] = c.value;
     console.type("a");
 
     showIncomeStatement(screen, model);
 
-    if (c.shown) {
-        EXPECT_EQ(screen.rowText(2), padded("  Income Statement"));
-        EXPECT_TRUE(console.pendingKeys.empty());
-        if (c.screenRow != 0) {
-            EXPECT_EQ(columnsOf(screen, c.screenRow, c.firstColumn, c.firstColumn + 8), c.text);
-        }
-    } else {
-        EXPECT_EQ(screen.rowText(2), padded(earlierTitle));
-        EXPECT_EQ(console.pendingKeys.size(), 1u);
-    }
+    expectStatementShownOrPassedOver(screen, console, c, "  Income Statement");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , IncomeStatementBounds,
     ::testing::Values(
-        BoundCase{"HighestAmountInYearOneOfSales", 1, 1, 999999.875f, true, 6, 30, "999,999.9"},
-        BoundCase{"JustAboveInYearOneOfSales", 1, 1, std::nextafter(999999.875f, above), false},
-        BoundCase{"LowestAmountInYearThreeOfNetIncome", 11, 3, -99999.8984375f, true, 21, 58, "-99,999.9"},
-        BoundCase{"JustBelowInYearThreeOfNetIncome", 11, 3, std::nextafter(-99999.8984375f, below), false},
-        BoundCase{"HighestAmountInYearTwoOfIncomeTax", 10, 2, 999999.875f, true, 19, 44, "999,999.9"},
-        BoundCase{"JustAboveInYearTwoOfIncomeTax", 10, 2, std::nextafter(999999.875f, above), false},
-        BoundCase{"LowestAmountInYearOneOfSales", 1, 1, -99999.8984375f, true, 6, 30, "-99,999.9"},
-        BoundCase{"JustBelowInYearOneOfSales", 1, 1, std::nextafter(-99999.8984375f, below), false},
-        BoundCase{"PriorYearSalesIsNotTested", 1, 0, 5.0e6f, true},
-        BoundCase{"RowTwelveIsNotTested", 12, 2, 5.0e6f, true},
-        BoundCase{"ColumnFourIsNotTested", 6, 4, -5.0e6f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Bound{"HighestAmountInYearOneOfSales", 1, 1, 999999.875f, true, 6, 30, "999,999.9"},
+        Bound{"JustAboveInYearOneOfSales", 1, 1, std::nextafter(999999.875f, above), false},
+        Bound{"LowestAmountInYearThreeOfNetIncome", 11, 3, -99999.8984375f, true, 21, 58, "-99,999.9"},
+        Bound{"JustBelowInYearThreeOfNetIncome", 11, 3, std::nextafter(-99999.8984375f, below), false},
+        Bound{"HighestAmountInYearTwoOfIncomeTax", 10, 2, 999999.875f, true, 19, 44, "999,999.9"},
+        Bound{"JustAboveInYearTwoOfIncomeTax", 10, 2, std::nextafter(999999.875f, above), false},
+        Bound{"LowestAmountInYearOneOfSales", 1, 1, -99999.8984375f, true, 6, 30, "-99,999.9"},
+        Bound{"JustBelowInYearOneOfSales", 1, 1, std::nextafter(-99999.8984375f, below), false},
+        Bound{"PriorYearSalesIsNotTested", 1, 0, 5.0e6f, true},
+        Bound{"RowTwelveIsNotTested", 12, 2, 5.0e6f, true},
+        Bound{"ColumnFourIsNotTested", 6, 4, -5.0e6f, true}),
+    boundCaseName<float>);
 
 }  // namespace
 }  // namespace trellis

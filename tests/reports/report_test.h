@@ -51,6 +51,46 @@ inline void drawEarlierScreen(TextScreen& screen) {
     screen.writeLine("  Prior Year's Sales     600,000");
 }
 
+// One amount put at a display bound, or just past it: shown where the case
+// says, or the report left out.
+template <typename Number>
+struct BoundCase {
+    const char* name;
+    int row;
+    int column;
+    Number value;
+    bool shown;
+    // Where a shown amount lands, and how it reads.
+    int screenRow = 0;
+    int firstColumn = 0;
+    const char* text = "";
+
+    friend void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+};
+
+template <typename Number>
+std::string boundCaseName(const ::testing::TestParamInfo<BoundCase<Number>>& info) {
+    return info.param.name;
+}
+
+// A statement that fits takes the one key typed before it; one that does not
+// is passed over, leaving the earlier screen and the key.
+template <typename Number>
+void expectStatementShownOrPassedOver(const TextScreen& screen, const testing::TestConsole& console,
+                                      const BoundCase<Number>& c, std::string_view title) {
+    if (c.shown) {
+        EXPECT_EQ(screen.rowText(2), padded(title));
+        EXPECT_TRUE(console.pendingKeys.empty());
+        if (c.screenRow != 0) {
+            const std::string_view text = c.text;
+            EXPECT_EQ(columnsOf(screen, c.screenRow, c.firstColumn, c.firstColumn + int(text.size()) - 1), text);
+        }
+    } else {
+        EXPECT_EQ(screen.rowText(2), padded(earlierTitle));
+        EXPECT_EQ(console.pendingKeys.size(), 1u);
+    }
+}
+
 class ReportTest : public ::testing::Test {
 protected:
     testing::TestConsole console;
