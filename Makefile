@@ -44,7 +44,8 @@ fuzz: bootstrap
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz.sh
 
 # Benchmarks build apart from the tests, optimised, and need Google Benchmark;
-# every benchmark of bench/ runs.
+# every benchmark of bench/ runs, then the program itself is measured in a
+# pseudo-terminal.
 BENCH_DIR ?= build-bench
 
 .PHONY: bench bench-bootstrap
@@ -55,8 +56,9 @@ $(BENCH_DIR)/CMakeCache.txt: | bench-bootstrap
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTRELLIS_BENCH=ON -DTRELLIS_TESTS=OFF
 
 bench: bench-bootstrap $(BENCH_DIR)/CMakeCache.txt
-	cmake --build $(BENCH_DIR) --target trellis_benchmarks
+	cmake --build $(BENCH_DIR) --target trellis_benchmarks trellis_terminal_bench
 	$(BENCH_DIR)/bench/trellis_benchmarks
+	$(BENCH_DIR)/bench/trellis_terminal_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

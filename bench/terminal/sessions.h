@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trellis::bench {
+
+// The bytes an xterm sends for the keys the sessions press.
+namespace keys {
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view Esc = "\x1b";
+inline constexpr std::string_view Home = "\x1b[H";
+inline constexpr std::string_view End = "\x1b[F";
+inline constexpr std::string_view PgUp = "\x1b[5~";
+inline constexpr std::string_view PgDn = "\x1b[6~";
+inline constexpr std::string_view F10 = "\x1b[21~";
+inline constexpr std::string_view Tab = "\t";
+inline constexpr std::string_view Backspace = "\x7f";
+}  // namespace keys
+
+struct ScriptedKey {
+    std::string bytes;
+    // The screen this key brings up for the first time, if it does.
+    std::string_view opens;
+};
+
+using Script = std::vector<ScriptedKey>;
+
+inline bool isDigit(const ScriptedKey& key) { return key.bytes.size() == 1 && key.bytes[0] >= '0' && key.bytes[0] <= '9'; }
+
+// The amounts typed digit by digit, Enter between them.
+inline void typeAmounts(Script& script, const std::vector<std::string_view>& amounts) {
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        if (i > 0) script.push_back({std::string(keys::Enter), {}});
+        for (char digit : amounts[i]) script.push_back({std::string(1, digit), {}});
+    }
+}
+
+// One pass through the worked example from the opening balance sheet to the
+// balance sheet report.
+inline void workedExamplePass(Script& script, bool first) {
+    typeAmounts(script, {"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
+    script.push_back({std::string(keys::F10), first ? "opening balance totals and Input OK?" : ""});
+    script.push_back({"y", first ? "operating assumptions" : ""});
+    typeAmounts(script, {"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
+    script.push_back({std::string(keys::F10), first ? "income statement" : ""});
+    script.push_back({std::string(keys::Enter), first ? "cash flow statement" : ""});
+    script.push_back({std::string(keys::Enter), first ? "balance sheet" : ""});
+}
+
+// The worked example in monochrome, from the main menu to the end of the
+// program.
+inline Script workedExample() {
+    Script script{{"M", "opening balance sheet"}};
+    workedExamplePass(script, true);
+    script.push_back({std::string(keys::End), "main menu again"});
+    script.push_back({"E", "the program's end"});
+    return script;
+}
+
+// The worked example again and again, F10 on the balance sheet going back to
+// the opening balance sheet with every value kept, until `count` keys.
+inline Script repeatedWorkedExample(std::size_t count) {
+    Script script{{"M", {}}};
+    while (script.size() < count) {
+        workedExamplePass(script, false);
+        script.push_back({std::string(keys::F10), {}});
+    }
+    script.resize(count);
+    return script;
+}
+
+// Keys the opening balance sheet's first field ignores, each with the name
+// it is reported under.
+struct IgnoredKey {
+    std::string_view name;
+    std::string_view bytes;
+};
+inline const std::vector<IgnoredKey>& ignoredKeys() {
+    static const std::vector<IgnoredKey> list{
+        {"\"/\"", "/"},   {"\"x\"", "x"},       {"Esc", keys::Esc},       {"Tab", keys::Tab},
+        {"Home", keys::Home}, {"PgUp", keys::PgUp}, {"Backspace", keys::Backspace}, {"\"0\" first", "0"},
+    };
+    return list;
+}
+
+}  // namespace trellis::bench

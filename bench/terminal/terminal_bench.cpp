@@ -1,0 +1,317 @@
+// The program as a user's terminal meets it: run in a pseudo-terminal of
+// 80 by 25, typed at through scripted sessions, its every byte counted and
+// checked on an emulated screen, its time and memory read from the kernel.
+// Prints each figure beside its target; exits non-zero when a target is
+// missed or a frame is faulty.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_check.h"
+#include "pty_program.h"
+#include "sessions.h"
+
+namespace trellis::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int terminalRows = 25;
+constexpr int terminalColumns = 80;
+constexpr std::size_t latencyKeys = 1000;
+constexpr int startUpRuns = 50;
+constexpr auto idleTime = 10s;
+
+struct Report {
+    int missed = 0;
+    int faults = 0;
+
+    void heading(const std::string& text) const { std::printf("\n%s\n", text.c_str()); }
+
+    void figure(const std::string& what, const std::string& value, const std::string& target, bool met) {
+        std::printf("  %-46s %-22s %-18s %s\n", what.c_str(), value.c_str(), target.c_str(), met ? "ok" : "MISSED");
+        if (!met) ++missed;
+    }
+
+    void note(const std::string& text) const { std::printf("  %s\n", text.c_str()); }
+
+    void fault(const std::string& text) {
+        std::printf("  FAULT: %s\n", text.c_str());
+        ++faults;
+    }
+};
+
+std::string bytesText(std::size_t bytes) { return std::to_string(bytes) + " bytes"; }
+
+std::string millisecondsText(double milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ms", milliseconds);
+    return text;
+}
+
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+std::string trimmed(std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Nearest rank: the smallest value with at least `share` of all at or below it.
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::max(1.0, share * static_cast<double>(values.size()) + 0.999999));
+    return values[std::min(rank, values.size()) - 1];
+}
+
+// The waste found over many frames, added up.
+struct FrameTotals {
+    int frames = 0;
+    int unchangedCellsSent = 0;
+    int cellsRestoredAfterErase = 0;
+    int colourChanges = 0;
+    int colourChangesOfNothing = 0;
+    int colourChangesUnused = 0;
+    std::vector<std::string> faults;
+
+    void add(const FrameFindings& findings, const std::string& where) {
+        if (findings.bytes > 0) ++frames;
+        unchangedCellsSent += findings.unchangedCellsSent;
+        cellsRestoredAfterErase += findings.cellsRestoredAfterErase;
+        colourChanges += findings.colourChanges;
+        colourChangesOfNothing += findings.colourChangesOfNothing;
+        colourChangesUnused += findings.colourChangesUnused;
+        for (const std::string& fault : findings.faults) faults.push_back(where + ": " + fault);
+    }
+};
+
+void reportFrameChecks(const FrameTotals& totals, Report& report) {
+    report.figure("cells sent that had not changed", std::to_string(totals.unchangedCellsSent) + " cells", "0 cells",
+                  totals.unchangedCellsSent == 0);
+    report.note("(" + std::to_string(totals.cellsRestoredAfterErase) +
+                " cells written back after a frame's own erase, in frames that erase because it is shorter)");
+    report.figure("colour changes that change nothing", std::to_string(totals.colourChangesOfNothing), "0",
+                  totals.colourChangesOfNothing == 0);
+    report.figure("colour changes no cell used", std::to_string(totals.colourChangesUnused), "0",
+                  totals.colourChangesUnused == 0);
+    report.note("(" + std::to_string(totals.colourChanges) + " colour changes in " + std::to_string(totals.frames) +
+                " frames, checked against libvterm)");
+    for (const std::string& fault : totals.faults) report.fault(fault);
+}
+
+std::string keyName(const std::string& bytes) {
+    if (bytes == keys::Enter) return "Enter";
+    if (bytes == keys::F10) return "F10";
+    if (bytes == keys::End) return "End";
+    return "\"" + bytes + "\"";
+}
+
+// The bytes with every control character spelled out, for reading a frame.
+std::string spelledOut(const std::string& bytes) {
+    std::string text;
+    for (char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '\x1b') {
+            text += "\\e";
+        } else if (code < 32 || code == 127) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
+            text += escaped;
+        } else {
+            text += byte;
+        }
+    }
+    return text;
+}
+
+void measureWorkedExample(const std::string& program, bool showFrames, Report& report) {
+    report.heading("The worked example in monochrome, from start to quit");
+    PtyProgram session(program, terminalRows, terminalColumns);
+    FrameChecker checker(terminalRows, terminalColumns);
+    FrameTotals totals;
+
+    const Response first = session.firstFrame();
+    totals.add(checker.take(first.bytes), "first frame");
+    report.figure("first drawing of the main menu", bytesText(first.bytes.size()), "(reported)", true);
+
+    std::size_t total = first.bytes.size();
+    std::size_t largest = first.bytes.size();
+    std::string largestName = "the main menu";
+    std::uint64_t mostWrites = first.writeCalls;
+    std::size_t mostDigitBytes = 0;
+    std::size_t digitBytes = 0;
+    int digits = 0;
+    std::uint64_t peakResidentKiB = 0;
+
+    const Script script = workedExample();
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const ScriptedKey& key = script[i];
+        const bool last = i + 1 == script.size();
+        if (last) peakResidentKiB = session.counters().peakResidentKiB;
+        const Response response = last ? session.lastAnswer(key.bytes) : session.answer(key.bytes);
+        const FrameFindings findings = checker.take(response.bytes);
+        if (showFrames) {
+            std::printf("    key %zu %s: %zu bytes in %llu writes, %d cells changed, %d unchanged sent: %s\n", i + 1,
+                        keyName(key.bytes).c_str(), response.bytes.size(),
+                        static_cast<unsigned long long>(response.writeCalls), findings.cellsChanged,
+                        findings.unchangedCellsSent, spelledOut(response.bytes).c_str());
+        }
+        totals.add(findings, "key " + std::to_string(i + 1) + " (" + keyName(key.bytes) + ")");
+
+        total += response.bytes.size();
+        mostWrites = std::max(mostWrites, response.writeCalls);
+        if (response.bytes.empty() && response.writeCalls > 0) report.fault("a write of nothing");
+        if (response.bytes.size() > largest) {
+            largest = response.bytes.size();
+            largestName = std::string(key.opens.empty() ? "after " + keyName(key.bytes) : key.opens);
+        }
+        if (isDigit(key)) {
+            ++digits;
+            digitBytes += response.bytes.size();
+            mostDigitBytes = std::max(mostDigitBytes, response.bytes.size());
+        }
+        if (!key.opens.empty()) {
+            const std::string title = last ? std::string() : " (row 2: \"" + trimmed(checker.rowText(2)) + "\")";
+            report.figure("first drawing of " + std::string(key.opens), bytesText(response.bytes.size()),
+                          "(reported)", true);
+            if (!title.empty()) report.note("  " + title);
+        }
+    }
+    if (session.exitStatus() != 0) report.fault("the program ended with status " + std::to_string(session.exitStatus()));
+    if (trimmed(checker.dump()).find_first_not_of(" \n") != std::string::npos) {
+        report.fault("the screen is not left blank");
+    }
+
+    report.figure("one digit typed into a field, largest", bytesText(mostDigitBytes), "at most 24 bytes",
+                  mostDigitBytes <= 24);
+    char mean[64];
+    std::snprintf(mean, sizeof mean, "(%d digits typed, %.1f bytes each on average)", digits,
+                  static_cast<double>(digitBytes) / digits);
+    report.note(mean);
+    report.figure("whole session, all bytes", bytesText(total), "at most 7,000 bytes", total <= 7000);
+    report.figure("write(2) calls per frame, most", std::to_string(mostWrites), "1", mostWrites <= 1);
+    report.figure("largest frame (" + largestName + ")", bytesText(largest), "(reported)", true);
+    report.figure("peak resident memory (VmHWM)", std::to_string(peakResidentKiB) + " KiB", "at most 4,096 KiB",
+                  peakResidentKiB <= 4096);
+    reportFrameChecks(totals, report);
+}
+
+void measureIgnoredKeysAndIdle(const std::string& program, Report& report) {
+    report.heading("Keys that change nothing, and idling, on the opening balance sheet's first field");
+    PtyProgram session(program, terminalRows, terminalColumns);
+    session.firstFrame();
+    session.answer("M");
+
+    for (const IgnoredKey& key : ignoredKeys()) {
+        const Response response = session.answer(key.bytes);
+        report.figure("ignored key " + std::string(key.name), bytesText(response.bytes.size()), "0 bytes",
+                      response.bytes.empty() && response.writeCalls == 0);
+    }
+
+    const ProcessCounters before = session.counters();
+    std::this_thread::sleep_for(idleTime);
+    const ProcessCounters after = session.counters();
+    const double cpu = static_cast<double>(after.cpuNanoseconds - before.cpuNanoseconds) / 1e6;
+    report.figure("CPU time while 10 s pass with no key", millisecondsText(cpu), "at most 1 ms", cpu <= 1.0);
+    report.note("(" + std::to_string(after.cpuTicks - before.cpuTicks) + " clock ticks of user and system time, " +
+                std::to_string(after.voluntarySwitches - before.voluntarySwitches) + " wake-ups)");
+
+    for (char digit : std::string("123456")) session.answer(std::string(1, digit));
+    const Response seventh = session.answer("7");
+    report.figure("ignored key: a seventh digit in a full field", bytesText(seventh.bytes.size()), "0 bytes",
+                  seventh.bytes.empty() && seventh.writeCalls == 0);
+
+    session.answer(keys::PgDn);
+    session.lastAnswer("E");
+}
+
+void measureLatency(const std::string& program, Report& report) {
+    report.heading("Key-to-frame latency over " + std::to_string(latencyKeys) +
+                   " keys of the worked example, again and again");
+    const Script script = repeatedWorkedExample(latencyKeys);
+
+    // A first run learns each key's frame and checks it; the timed run then
+    // waits for exactly that many bytes, with nothing but the wait between
+    // the key and its frame's last byte.
+    std::vector<std::size_t> frameBytes;
+    {
+        PtyProgram session(program, terminalRows, terminalColumns);
+        FrameChecker checker(terminalRows, terminalColumns);
+        FrameTotals totals;
+        totals.add(checker.take(session.firstFrame().bytes), "first frame");
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            const Response response = session.answer(script[i].bytes);
+            totals.add(checker.take(response.bytes), "key " + std::to_string(i + 1));
+            frameBytes.push_back(response.bytes.size());
+        }
+        for (const std::string& fault : totals.faults) report.fault(fault);
+        if (totals.unchangedCellsSent > 0 || totals.colourChangesOfNothing > 0 || totals.colourChangesUnused > 0) {
+            report.fault("wasteful frames: " + std::to_string(totals.unchangedCellsSent) + " unchanged cells, " +
+                         std::to_string(totals.colourChangesOfNothing + totals.colourChangesUnused) +
+                         " needless colour changes");
+        }
+    }
+
+    PtyProgram session(program, terminalRows, terminalColumns);
+    session.firstFrame();
+    std::vector<double> latencies;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const Response response = session.timedAnswer(script[i].bytes, frameBytes[i]);
+        if (response.bytes.size() != frameBytes[i]) report.fault("key " + std::to_string(i + 1) + " drew another frame");
+        if (frameBytes[i] > 0) latencies.push_back(milliseconds(response.lastByteRead - response.keySent));
+    }
+    const double median = percentile(latencies, 0.5);
+    const double high = percentile(latencies, 0.99);
+    report.figure("median", millisecondsText(median), "below 0.2 ms", median < 0.2);
+    report.figure("99th percentile", millisecondsText(high), "below 1 ms", high < 1.0);
+    report.note("(" + std::to_string(latencies.size()) + " keys drew a frame; slowest " +
+                millisecondsText(percentile(latencies, 1.0)) + ")");
+}
+
+void measureStartUp(const std::string& program, Report& report) {
+    report.heading("Start-up, from exec to the first complete frame, over " + std::to_string(startUpRuns) + " runs");
+    std::size_t menuBytes = 0;
+    {
+        PtyProgram session(program, terminalRows, terminalColumns);
+        FrameChecker checker(terminalRows, terminalColumns);
+        menuBytes = session.firstFrame().bytes.size();
+        session.lastAnswer("E");
+    }
+    std::vector<double> times;
+    for (int run = 0; run < startUpRuns; ++run) {
+        PtyProgram session(program, terminalRows, terminalColumns);
+        const Response frame = session.timedFirstFrame(menuBytes);
+        times.push_back(milliseconds(frame.lastByteRead - session.startedAt()));
+        session.lastAnswer("E");
+    }
+    const double median = percentile(times, 0.5);
+    report.figure("median", millisecondsText(median), "at most 5 ms", median <= 5.0);
+    report.note("(fastest " + millisecondsText(percentile(times, 0.0)) + ", slowest " +
+                millisecondsText(percentile(times, 1.0)) + ")");
+}
+
+}  // namespace
+}  // namespace trellis::bench
+
+int main(int argc, char** argv) {
+    using namespace trellis::bench;
+    // --frames shows every frame of the worked example as it is sent.
+    const bool showFrames = argc > 1 && std::string_view(argv[1]) == "--frames";
+    const std::string program = argc > 1 + showFrames ? argv[1 + showFrames] : TRELLISWORTH_PROGRAM;
+    std::printf("Terminal benchmarks of %s in an 80x25 pseudo-terminal\n", program.c_str());
+    Report report;
+    try {
+        measureIgnoredKeysAndIdle(program, report);
+        measureWorkedExample(program, showFrames, report);
+        measureLatency(program, report);
+        measureStartUp(program, report);
+    } catch (const std::exception& error) {
+        report.fault(error.what());
+    }
+    std::printf("\n%d targets missed, %d faults\n", report.missed, report.faults);
+    return report.missed == 0 && report.faults == 0 ? 0 : 1;
+}
