@@ -55,6 +55,10 @@ struct Paint {
     const ScreenGrid& frame;
     TerminalState& terminal;
     std::string bytes;
+    // A frame painted over a screen it has just erased draws every cell
+    // anew, so writing cells again costs nothing in their stead; a frame of
+    // changes sends no cell that did not change.
+    bool overErasedScreen = false;
 
     ScreenGrid& shown() { return *terminal.shown; }
 };
@@ -93,7 +97,8 @@ std::string cursorBackward(int columns) {
 }
 
 // Moving right over cells can be done by writing them again as they stand,
-// which works only where they are in the pen's colours.
+// which works only where they are in the pen's colours, and is done only
+// over a screen this frame has erased.
 std::optional<std::string> rewritten(Paint& paint, int row, int fromColumn, int toColumn) {
     std::string text;
     for (int column = fromColumn; column < toColumn; ++column) {
@@ -114,7 +119,9 @@ void moveCursor(Paint& paint, CellPosition to) {
     std::string best = cursorPosition(to);
     if (at && at->row == to.row && at->column < to.column) {
         keepShorter(best, cursorForward(to.column - at->column));
-        if (auto text = rewritten(paint, to.row, at->column, to.column)) keepShorter(best, std::move(*text));
+        if (paint.overErasedScreen) {
+            if (auto text = rewritten(paint, to.row, at->column, to.column)) keepShorter(best, std::move(*text));
+        }
     } else if (at && at->row == to.row) {
         keepShorter(best, cursorBackward(at->column - to.column));
     }
@@ -231,7 +238,7 @@ std::string repaint(const ScreenGrid& frame, TerminalState& terminal) {
     terminal.shown = cleared;
     terminal.showsNotice = false;
 
-    Paint paint{frame, terminal, {}};
+    Paint paint{frame, terminal, {}, true};
     hideCursorIfAsked(paint);
     usePen(paint, clearColours);
     paint.bytes += eraseScreen;

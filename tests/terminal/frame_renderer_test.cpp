@@ -110,10 +110,20 @@ TEST_F(Changes, PenColoursCarryOverToTheNextFrame) {
     EXPECT_EQ(renderFrame(frame, terminal), "B");
 }
 
-TEST_F(Changes, AShortGapInThePenColoursIsWrittenThrough) {
+// Writing the gap again would be shorter, but would send cells that did
+// not change.
+TEST_F(Changes, AShortGapInThePenColoursIsSteppedOver) {
     put(frame, 3, 5, "A");
     put(frame, 3, 8, "B");
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;5HA  B");
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;5HA\x1b[2CB");
+}
+
+TEST(Repaint, AShortGapInThePenColoursIsWrittenThrough) {
+    ScreenGrid frame = withHiddenCursor(blankFrame());
+    put(frame, 3, 5, "A");
+    put(frame, 3, 8, "B");
+    TerminalState terminal;
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[3;5HA  B");
 }
 
 TEST_F(Changes, AGapInOtherColoursIsSteppedOver) {
@@ -187,7 +197,7 @@ TEST_F(CursorState, MovesTheCheapestWay) {
     const Case cases[] = {
         {{5, 10}, {5, 9}, "\b"},
         {{5, 10}, {5, 2}, "\x1b[8D"},
-        {{5, 10}, {5, 11}, " "},
+        {{5, 10}, {5, 11}, "\x1b[C"},
         {{5, 10}, {5, 30}, "\x1b[20C"},
         {{5, 10}, {6, 10}, "\x1b[6;10H"},
         {{5, 10}, {1, 1}, "\x1b[H"},
