@@ -67,9 +67,8 @@ TerminalConsole::TerminalConsole(int signalWatch) : signalWatch_(signalWatch) {
 
 void TerminalConsole::present(const ScreenGrid& grid) {
     lastFrame_ = grid;
-    std::string bytes = std::exchange(bells_, {});
-    bytes += renderFrame(grid, terminal_);
-    send(bytes);
+    unsent_ += std::exchange(bells_, {});
+    unsent_ += renderFrame(grid, terminal_);
 }
 
 // The bell waits for the next frame, so it sounds in order with what the
@@ -77,6 +76,7 @@ void TerminalConsole::present(const ScreenGrid& grid) {
 void TerminalConsole::bell() { bells_ += '\a'; }
 
 std::optional<KeyCode> TerminalConsole::readKey(bool wait) {
+    send(std::exchange(unsent_, {}));
     if (keys_.empty()) gatherInput(0);
     while (wait && keys_.empty()) gatherInput(escapeWaitMilliseconds());
     if (keys_.empty()) return std::nullopt;
@@ -86,7 +86,8 @@ std::optional<KeyCode> TerminalConsole::readKey(bool wait) {
 }
 
 void TerminalConsole::endProgram(int status) {
-    std::string bytes = std::exchange(bells_, {});
+    std::string bytes = std::exchange(unsent_, {});
+    bytes += std::exchange(bells_, {});
     if (lastFrame_) {
         // The shell's prompt comes back where the cursor is left.
         ScreenGrid closing = *lastFrame_;

@@ -46,6 +46,11 @@ private:
     int signalWatch_;
     TerminalState terminal_;
     std::optional<ScreenGrid> lastFrame_;
+    // What the frames presented since the last wait for a key bring. It
+    // goes out just before the next wait, or with the closing bytes at the
+    // end, so that a frame and whatever follows it before a key is one
+    // write to the terminal.
+    std::string unsent_;
     std::string bells_;
     KeyDecoder decoder_;
     std::deque<KeyCode> keys_;
