@@ -21,8 +21,10 @@ inline constexpr std::string_view Backspace = "\x7f";
 
 struct ScriptedKey {
     std::string bytes;
-    // The screen this key brings up for the first time, if it does.
+    // The screen this key brings up for the first time, if it does, and a
+    // text that shows it is there.
     std::string_view opens;
+    std::string_view shows;
 };
 
 using Script = std::vector<ScriptedKey>;
@@ -32,40 +34,41 @@ inline bool isDigit(const ScriptedKey& key) { return key.bytes.size() == 1 && ke
 // The amounts typed digit by digit, Enter between them.
 inline void typeAmounts(Script& script, const std::vector<std::string_view>& amounts) {
     for (std::size_t i = 0; i < amounts.size(); ++i) {
-        if (i > 0) script.push_back({std::string(keys::Enter), {}});
-        for (char digit : amounts[i]) script.push_back({std::string(1, digit), {}});
+        if (i > 0) script.push_back({std::string(keys::Enter), {}, {}});
+        for (char digit : amounts[i]) script.push_back({std::string(1, digit), {}, {}});
     }
 }
 
 // One pass through the worked example from the opening balance sheet to the
 // balance sheet report.
-inline void workedExamplePass(Script& script, bool first) {
+inline void workedExamplePass(Script& script) {
     typeAmounts(script, {"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
-    script.push_back({std::string(keys::F10), first ? "opening balance totals and Input OK?" : ""});
-    script.push_back({"y", first ? "operating assumptions" : ""});
+    script.push_back({std::string(keys::F10), "the totals and Input OK?", "Input OK?"});
+    script.push_back({"y", "operating assumptions", "Prior Year's Sales"});
     typeAmounts(script, {"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
-    script.push_back({std::string(keys::F10), first ? "income statement" : ""});
-    script.push_back({std::string(keys::Enter), first ? "cash flow statement" : ""});
-    script.push_back({std::string(keys::Enter), first ? "balance sheet" : ""});
+    script.push_back({std::string(keys::F10), "income statement", "Income Statement"});
+    script.push_back({std::string(keys::Enter), "cash flow statement", "Cash Flow Statement"});
+    script.push_back({std::string(keys::Enter), "balance sheet", "Balance Sheet"});
 }
 
-// The worked example in monochrome, from the main menu to the end of the
-// program.
-inline Script workedExample() {
-    Script script{{"M", "opening balance sheet"}};
-    workedExamplePass(script, true);
-    script.push_back({std::string(keys::End), "main menu again"});
-    script.push_back({"E", "the program's end"});
+// The worked example from the main menu to the end of the program, in the
+// display mode the menu key chooses: "M" monochrome, "C" colour.
+inline Script workedExample(std::string_view menuKey) {
+    Script script{{std::string(menuKey), "opening balance sheet", "Beginning Balance Sheet"}};
+    workedExamplePass(script);
+    script.push_back({std::string(keys::End), "main menu again", "TRELLISWORTHLEDGER"});
+    script.push_back({"E", "the program's end", {}});
     return script;
 }
 
-// The worked example again and again, F10 on the balance sheet going back to
-// the opening balance sheet with every value kept, until `count` keys.
+// The worked example in monochrome again and again, F10 on the balance
+// sheet going back to the opening balance sheet with every value kept, until
+// `count` keys.
 inline Script repeatedWorkedExample(std::size_t count) {
-    Script script{{"M", {}}};
+    Script script{{"M", {}, {}}};
     while (script.size() < count) {
-        workedExamplePass(script, false);
-        script.push_back({std::string(keys::F10), {}});
+        workedExamplePass(script);
+        script.push_back({std::string(keys::F10), {}, {}});
     }
     script.resize(count);
     return script;

@@ -33,8 +33,13 @@ struct Report {
     void heading(const std::string& text) const { std::printf("\n%s\n", text.c_str()); }
 
     void figure(const std::string& what, const std::string& value, const std::string& target, bool met) {
-        std::printf("  %-46s %-22s %-18s %s\n", what.c_str(), value.c_str(), target.c_str(), met ? "ok" : "MISSED");
+        std::printf("  %-54s %-14s %-20s %s\n", what.c_str(), value.c_str(), target.c_str(), met ? "ok" : "MISSED");
         if (!met) ++missed;
+    }
+
+    // A figure that has no target of its own.
+    void reported(const std::string& what, const std::string& value) const {
+        std::printf("  %-54s %s\n", what.c_str(), value.c_str());
     }
 
     void note(const std::string& text) const { std::printf("  %s\n", text.c_str()); }
@@ -54,12 +59,6 @@ std::string millisecondsText(double milliseconds) {
 }
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-std::string trimmed(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Nearest rank: the smallest value with at least `share` of all at or below it.
 double percentile(std::vector<double> values, double share) {
@@ -128,75 +127,91 @@ std::string spelledOut(const std::string& bytes) {
     return text;
 }
 
-void measureWorkedExample(const std::string& program, bool showFrames, Report& report) {
-    report.heading("The worked example in monochrome, from start to quit");
-    PtyProgram session(program, terminalRows, terminalColumns);
-    FrameChecker checker(terminalRows, terminalColumns);
-    FrameTotals totals;
-
-    const Response first = session.firstFrame();
-    totals.add(checker.take(first.bytes), "first frame");
-    report.figure("first drawing of the main menu", bytesText(first.bytes.size()), "(reported)", true);
-
-    std::size_t total = first.bytes.size();
-    std::size_t largest = first.bytes.size();
-    std::string largestName = "the main menu";
-    std::uint64_t mostWrites = first.writeCalls;
+// What a session sent, frame by frame.
+struct SessionTally {
+    std::size_t total = 0;
+    std::size_t largest = 0;
+    std::string largestName;
+    std::uint64_t mostWrites = 0;
     std::size_t mostDigitBytes = 0;
     std::size_t digitBytes = 0;
     int digits = 0;
-    std::uint64_t peakResidentKiB = 0;
 
-    const Script script = workedExample();
+    void add(const std::string& name, const Response& response) {
+        total += response.bytes.size();
+        mostWrites = std::max(mostWrites, response.writeCalls);
+        if (response.bytes.size() > largest) {
+            largest = response.bytes.size();
+            largestName = name;
+        }
+    }
+
+    void addDigit(const Response& response) {
+        ++digits;
+        digitBytes += response.bytes.size();
+        mostDigitBytes = std::max(mostDigitBytes, response.bytes.size());
+    }
+};
+
+void showFrame(std::size_t number, const ScriptedKey& key, const Response& response, const FrameFindings& findings) {
+    std::printf("    key %zu %s: %zu bytes in %llu writes, %d cells changed, %d unchanged sent: %s\n", number,
+                keyName(key.bytes).c_str(), response.bytes.size(), static_cast<unsigned long long>(response.writeCalls),
+                findings.cellsChanged, findings.unchangedCellsSent, spelledOut(response.bytes).c_str());
+}
+
+// The targets hold for monochrome; colour, with its status line in other
+// colours than the fields, is only reported.
+void measureWorkedExample(const std::string& program, std::string_view menuKey, bool showFrames, Report& report) {
+    const bool monochrome = menuKey == "M";
+    report.heading(std::string("The worked example in ") + (monochrome ? "monochrome" : "colour") +
+                   ", from start to quit");
+    PtyProgram session(program, terminalRows, terminalColumns);
+    FrameChecker checker(terminalRows, terminalColumns);
+    FrameTotals totals;
+    SessionTally tally;
+
+    const Response first = session.firstFrame();
+    totals.add(checker.take(first.bytes), "first frame");
+    tally.add("main menu", first);
+    report.reported("first drawing of the main menu", bytesText(first.bytes.size()));
+
+    std::uint64_t peakResidentKiB = 0;
+    const Script script = workedExample(menuKey);
     for (std::size_t i = 0; i < script.size(); ++i) {
         const ScriptedKey& key = script[i];
         const bool last = i + 1 == script.size();
         if (last) peakResidentKiB = session.counters().peakResidentKiB;
         const Response response = last ? session.lastAnswer(key.bytes) : session.answer(key.bytes);
         const FrameFindings findings = checker.take(response.bytes);
-        if (showFrames) {
-            std::printf("    key %zu %s: %zu bytes in %llu writes, %d cells changed, %d unchanged sent: %s\n", i + 1,
-                        keyName(key.bytes).c_str(), response.bytes.size(),
-                        static_cast<unsigned long long>(response.writeCalls), findings.cellsChanged,
-                        findings.unchangedCellsSent, spelledOut(response.bytes).c_str());
-        }
-        totals.add(findings, "key " + std::to_string(i + 1) + " (" + keyName(key.bytes) + ")");
-
-        total += response.bytes.size();
-        mostWrites = std::max(mostWrites, response.writeCalls);
-        if (response.bytes.empty() && response.writeCalls > 0) report.fault("a write of nothing");
-        if (response.bytes.size() > largest) {
-            largest = response.bytes.size();
-            largestName = std::string(key.opens.empty() ? "after " + keyName(key.bytes) : key.opens);
-        }
-        if (isDigit(key)) {
-            ++digits;
-            digitBytes += response.bytes.size();
-            mostDigitBytes = std::max(mostDigitBytes, response.bytes.size());
-        }
-        if (!key.opens.empty()) {
-            const std::string title = last ? std::string() : " (row 2: \"" + trimmed(checker.rowText(2)) + "\")";
-            report.figure("first drawing of " + std::string(key.opens), bytesText(response.bytes.size()),
-                          "(reported)", true);
-            if (!title.empty()) report.note("  " + title);
-        }
+        if (showFrames) showFrame(i + 1, key, response, findings);
+        const std::string name = key.opens.empty() ? "after " + keyName(key.bytes) : std::string(key.opens);
+        totals.add(findings, "key " + std::to_string(i + 1) + " (" + name + ")");
+        tally.add(name, response);
+        if (isDigit(key)) tally.addDigit(response);
+        if (!key.opens.empty()) report.reported("first drawing of " + name, bytesText(response.bytes.size()));
+        if (checker.dump().find(key.shows) == std::string::npos) report.fault(name + " is not shown");
     }
     if (session.exitStatus() != 0) report.fault("the program ended with status " + std::to_string(session.exitStatus()));
-    if (trimmed(checker.dump()).find_first_not_of(" \n") != std::string::npos) {
-        report.fault("the screen is not left blank");
-    }
+    if (checker.dump().find_first_not_of(" \n") != std::string::npos) report.fault("the screen is not left blank");
 
-    report.figure("one digit typed into a field, largest", bytesText(mostDigitBytes), "at most 24 bytes",
-                  mostDigitBytes <= 24);
+    const auto figure = [&](const std::string& what, const std::string& value, const std::string& target, bool met) {
+        if (monochrome) {
+            report.figure(what, value, target, met);
+        } else {
+            report.reported(what, value);
+        }
+    };
+    figure("one digit typed into a field, largest", bytesText(tally.mostDigitBytes), "at most 24 bytes",
+           tally.mostDigitBytes <= 24);
     char mean[64];
-    std::snprintf(mean, sizeof mean, "(%d digits typed, %.1f bytes each on average)", digits,
-                  static_cast<double>(digitBytes) / digits);
+    std::snprintf(mean, sizeof mean, "(%d digits typed, %.1f bytes each on average)", tally.digits,
+                  static_cast<double>(tally.digitBytes) / tally.digits);
     report.note(mean);
-    report.figure("whole session, all bytes", bytesText(total), "at most 7,000 bytes", total <= 7000);
-    report.figure("write(2) calls per frame, most", std::to_string(mostWrites), "1", mostWrites <= 1);
-    report.figure("largest frame (" + largestName + ")", bytesText(largest), "(reported)", true);
-    report.figure("peak resident memory (VmHWM)", std::to_string(peakResidentKiB) + " KiB", "at most 4,096 KiB",
-                  peakResidentKiB <= 4096);
+    figure("whole session, all bytes", bytesText(tally.total), "at most 7,000 bytes", tally.total <= 7000);
+    report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
+    report.reported("largest frame (" + tally.largestName + ")", bytesText(tally.largest));
+    figure("peak resident memory (VmHWM)", std::to_string(peakResidentKiB) + " KiB", "at most 4,096 KiB",
+           peakResidentKiB <= 4096);
     reportFrameChecks(totals, report);
 }
 
@@ -232,7 +247,9 @@ void measureIgnoredKeysAndIdle(const std::string& program, Report& report) {
 void measureLatency(const std::string& program, Report& report) {
     report.heading("Key-to-frame latency over " + std::to_string(latencyKeys) +
                    " keys of the worked example, again and again");
-    const Script script = repeatedWorkedExample(latencyKeys);
+    // A key that types a figure a field already shows draws no frame; the
+    // script has room for them.
+    const Script script = repeatedWorkedExample(latencyKeys + latencyKeys / 10);
 
     // A first run learns each key's frame and checks it; the timed run then
     // waits for exactly that many bytes, with nothing but the wait between
@@ -247,6 +264,7 @@ void measureLatency(const std::string& program, Report& report) {
             const Response response = session.answer(script[i].bytes);
             totals.add(checker.take(response.bytes), "key " + std::to_string(i + 1));
             frameBytes.push_back(response.bytes.size());
+            if (response.writeCalls > 1) report.fault("key " + std::to_string(i + 1) + " took more than one write");
         }
         for (const std::string& fault : totals.faults) report.fault(fault);
         if (totals.unchangedCellsSent > 0 || totals.colourChangesOfNothing > 0 || totals.colourChangesUnused > 0) {
@@ -259,7 +277,7 @@ void measureLatency(const std::string& program, Report& report) {
     PtyProgram session(program, terminalRows, terminalColumns);
     session.firstFrame();
     std::vector<double> latencies;
-    for (std::size_t i = 0; i < script.size(); ++i) {
+    for (std::size_t i = 0; i < script.size() && latencies.size() < latencyKeys; ++i) {
         const Response response = session.timedAnswer(script[i].bytes, frameBytes[i]);
         if (response.bytes.size() != frameBytes[i]) report.fault("key " + std::to_string(i + 1) + " drew another frame");
         if (frameBytes[i] > 0) latencies.push_back(milliseconds(response.lastByteRead - response.keySent));
@@ -268,8 +286,7 @@ void measureLatency(const std::string& program, Report& report) {
     const double high = percentile(latencies, 0.99);
     report.figure("median", millisecondsText(median), "below 0.2 ms", median < 0.2);
     report.figure("99th percentile", millisecondsText(high), "below 1 ms", high < 1.0);
-    report.note("(" + std::to_string(latencies.size()) + " keys drew a frame; slowest " +
-                millisecondsText(percentile(latencies, 1.0)) + ")");
+    report.note("(slowest " + millisecondsText(percentile(latencies, 1.0)) + ")");
 }
 
 void measureStartUp(const std::string& program, Report& report) {
@@ -306,7 +323,8 @@ int main(int argc, char** argv) {
     Report report;
     try {
         measureIgnoredKeysAndIdle(program, report);
-        measureWorkedExample(program, showFrames, report);
+        measureWorkedExample(program, "M", showFrames, report);
+        measureWorkedExample(program, "C", false, report);
         measureLatency(program, report);
         measureStartUp(program, report);
     } catch (const std::exception& error) {
