@@ -239,7 +239,9 @@ ProcessCounters PtyProgram::counters() const {
 }
 
 bool PtyProgram::waitingForKey() const {
-    std::istringstream call(procFile(child_, "syscall"));
+    const std::string text = procFile(child_, "syscall");
+    if (text.empty()) throw std::runtime_error("/proc/PID/syscall of the program cannot be read");
+    std::istringstream call(text);
     long number = -1;
     if (!(call >> number)) return false;  // "running"
     std::uint64_t arguments[3] = {};

@@ -259,13 +259,18 @@ void measureLatency(const std::string& program, Report& report) {
         PtyProgram session(program, terminalRows, terminalColumns);
         FrameChecker checker(terminalRows, terminalColumns);
         FrameTotals totals;
+        SessionTally tally;
         totals.add(checker.take(session.firstFrame().bytes), "first frame");
         for (std::size_t i = 0; i < script.size(); ++i) {
             const Response response = session.answer(script[i].bytes);
             totals.add(checker.take(response.bytes), "key " + std::to_string(i + 1));
             frameBytes.push_back(response.bytes.size());
-            if (response.writeCalls > 1) report.fault("key " + std::to_string(i + 1) + " took more than one write");
+            tally.add("key " + std::to_string(i + 1), response);
+            if (isDigit(script[i])) tally.addDigit(response);
         }
+        report.figure("one digit typed, largest, over fields with old values", bytesText(tally.mostDigitBytes),
+                      "at most 24 bytes", tally.mostDigitBytes <= 24);
+        report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
         for (const std::string& fault : totals.faults) report.fault(fault);
         if (totals.unchangedCellsSent > 0 || totals.colourChangesOfNothing > 0 || totals.colourChangesUnused > 0) {
             report.fault("wasteful frames: " + std::to_string(totals.unchangedCellsSent) + " unchanged cells, " +
