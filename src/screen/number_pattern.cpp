@@ -1,8 +1,14 @@
 #include "screen/number_pattern.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace trellis {
 namespace {
@@ -54,18 +60,73 @@ FieldScan scanField(std::string_view pattern, std::size_t start) {
     return scan;
 }
 
-// The magnitude as a decimal of sixteen significant digits, rounded to
-// nearest from its exact binary value (exact ties to even, as every IEEE
-// conversion rounds). A single arrives here already widened to double, so
-// its digits are those of its exact value, not of a seven-digit rounding.
-DecimalMagnitude sixteenDigits(double magnitude) {
+// The whole number times ten to the power `scale`, its up to twenty digits
+// rounded to sixteen, to nearest with ties to even.
+DecimalMagnitude roundedWholeNumber(std::uint64_t whole, int scale) {
+    constexpr std::uint64_t sixteenDigitLimit = 10'000'000'000'000'000;
+    std::uint64_t droppedUnit = 1;
+    for (; whole / droppedUnit >= sixteenDigitLimit; droppedUnit *= 10) ++scale;
+    std::uint64_t kept = whole / droppedUnit;
+    const std::uint64_t dropped = whole % droppedUnit;
+    const std::uint64_t half = droppedUnit / 2;
+    if (droppedUnit > 1 && (dropped > half || (dropped == half && kept % 2 == 1))) ++kept;
+    if (kept == sixteenDigitLimit) {
+        kept /= 10;
+        ++scale;
+    }
     DecimalMagnitude decimal;
-    if (magnitude == 0.0) return decimal;
+    decimal.count =
+        static_cast<int>(std::to_chars(decimal.digits, decimal.digits + DecimalMagnitude::maxDigits, kept).ptr -
+                         decimal.digits);
+    decimal.pointPlace = decimal.count + scale;
+    return decimal;
+}
+
+// 5^0 to 5^27, every power of five below 2^64.
+constexpr auto powersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    powers[0] = 1;
+    for (std::size_t power = 1; power < powers.size(); ++power) powers[power] = powers[power - 1] * 5;
+    return powers;
+}();
+
+// Most amounts are short binary fractions, m times 2^-q with m times 5^q,
+// their exact decimal digits, within 64 bits: those are rounded here in whole
+// numbers. Nothing when the value is not one of them.
+std::optional<DecimalMagnitude> shortFractionDigits(double magnitude) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biasedExponent = static_cast<int>(bits >> 52);
+    if (biasedExponent == 0) return std::nullopt;  // subnormal: far too many digits
+    std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    int exponent = biasedExponent - 1075;
+    const int trailingZeros = std::countr_zero(mantissa);
+    mantissa >>= trailingZeros;
+    exponent += trailingZeros;
+    if (exponent >= 0) {
+        if (exponent >= std::countl_zero(mantissa)) return std::nullopt;
+        return roundedWholeNumber(mantissa << exponent, 0);
+    }
+    const int fifths = -exponent;
+    if (fifths >= static_cast<int>(powersOfFive.size()) ||
+        mantissa > std::numeric_limits<std::uint64_t>::max() / powersOfFive[fifths]) {
+        return std::nullopt;
+    }
+    return roundedWholeNumber(mantissa * powersOfFive[fifths], exponent);
+}
+
+// The magnitude as a decimal of sixteen significant digits, rounded to
+// nearest from its exact binary value, exact ties to even as every IEEE
+// conversion rounds. A single arrives here already widened to double, so its
+// digits are those of its exact value, not of a seven-digit rounding.
+DecimalMagnitude sixteenDigits(double magnitude) {
+    if (magnitude == 0.0) return DecimalMagnitude{};
+    if (auto shortFraction = shortFractionDigits(magnitude)) return *shortFraction;
     // "d.ddddddddddddddde+XX", the exponent of two or three digits.
     char text[32];
     const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
                                     DecimalMagnitude::maxDigits - 1)
                           .ptr;
+    DecimalMagnitude decimal;
     decimal.digits[0] = text[0];
     for (int index = 1; index < DecimalMagnitude::maxDigits; ++index) decimal.digits[index] = text[index + 1];
     decimal.count = DecimalMagnitude::maxDigits;
@@ -105,20 +166,28 @@ void roundHalfUp(DecimalMagnitude& decimal, int kept) {
 }
 
 // Blanks, sign, the integer digits (or a lone "0" in the place of none when
-// a blank is left for it), then the point and the decimals.
+// a blank is left for it), then the point and the decimals. The text is
+// sized first and written in place: this runs for every amount drawn.
 void appendLaidOut(std::string& out, const DecimalMagnitude& shown, int integerDigits, bool negative,
                    bool groups, int blanks, const PatternField& field) {
     const bool zeroBeforePoint = integerDigits == 0 && blanks >= 1;
-    out.append(static_cast<std::size_t>(blanks - (zeroBeforePoint ? 1 : 0)), ' ');
-    if (negative) out += '-';
-    if (zeroBeforePoint) out += '0';
+    const int commas = groups && integerDigits > 0 ? (integerDigits - 1) / 3 : 0;
+    const int length =
+        blanks + (negative ? 1 : 0) + integerDigits + commas + (field.hasPoint ? 1 + field.decimals : 0);
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(length));
+    char* next = out.data() + start;
+
+    next = std::fill_n(next, blanks - (zeroBeforePoint ? 1 : 0), ' ');
+    if (negative) *next++ = '-';
+    if (zeroBeforePoint) *next++ = '0';
     for (int index = 0; index < integerDigits; ++index) {
-        if (groups && index > 0 && (integerDigits - index) % 3 == 0) out += ',';
-        out += shown.digitAt(index);
+        if (groups && index > 0 && (integerDigits - index) % 3 == 0) *next++ = ',';
+        *next++ = shown.digitAt(index);
     }
     if (!field.hasPoint) return;
-    out += '.';
-    for (int place = 0; place < field.decimals; ++place) out += shown.digitAt(shown.pointPlace + place);
+    *next++ = '.';
+    for (int place = 0; place < field.decimals; ++place) *next++ = shown.digitAt(shown.pointPlace + place);
 }
 
 // The mantissa keeps the field's shape with one position less before the
@@ -189,12 +258,9 @@ std::string formatPattern(std::string_view pattern, std::span<const PatternValue
     out.reserve(pattern.size() + 8);
     std::size_t nextValue = 0;
     std::size_t at = 0;
-    while (at < pattern.size()) {
-        if (pattern[at] != '#') {
-            out += pattern[at++];
-            continue;
-        }
-        const FieldScan scan = scanField(pattern, at);
+    for (std::size_t field = pattern.find('#'); field != std::string_view::npos; field = pattern.find('#', at)) {
+        out.append(pattern.substr(at, field - at));
+        const FieldScan scan = scanField(pattern, field);
         if (nextValue < values.size()) {
             const PatternValue value = values[nextValue++];
             if (std::isfinite(value.value)) {
@@ -204,10 +270,11 @@ std::string formatPattern(std::string_view pattern, std::span<const PatternValue
             }
         } else {
             // A field left without a value stays as the pattern wrote it.
-            out.append(pattern.substr(at, scan.length));
+            out.append(pattern.substr(field, scan.length));
         }
-        at += scan.length;
+        at = field + scan.length;
     }
+    out.append(pattern.substr(at));
     return out;
 }
 
