@@ -90,9 +90,10 @@ constexpr auto powersOfFive = [] {
     return powers;
 }();
 
-// Most amounts are short binary fractions, m times 2^-q with m times 5^q,
-// their exact decimal digits, within 64 bits: those are rounded here in whole
-// numbers. Nothing when the value is not one of them.
+// Most amounts are short binary fractions: m times 2^-q is m times 5^q over
+// 10^q, and when m times 5^q fits in 64 bits those are the value's exact
+// decimal digits, rounded here in whole numbers without the general
+// conversion. Nothing when the value is not one of them.
 std::optional<DecimalMagnitude> shortFractionDigits(double magnitude) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biasedExponent = static_cast<int>(bits >> 52);
