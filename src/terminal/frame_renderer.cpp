@@ -264,23 +264,36 @@ std::string showNotice(TerminalState& terminal) {
     return bytes;
 }
 
+// However it clears, a repaint erases the screen and writes every
+// character that is no blank.
+std::size_t leastRepaintBytes(const ScreenGrid& frame, int rows) {
+    std::size_t characters = 0;
+    for (int row = 1; row <= rows; ++row) {
+        for (const Cell& cell : frame.cells[row - 1]) characters += cell.character != ' ';
+    }
+    return eraseScreen.size() + characters;
+}
+
 }  // namespace
 
 std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
     if (!fitsProgram(terminal.size)) return showNotice(terminal);
+    if (!terminal.shown) return repaint(frame, terminal);
 
-    TerminalState repainted = terminal;
-    std::string repaintBytes = repaint(frame, repainted);
-    if (terminal.shown) {
-        TerminalState changed = terminal;
-        std::string changeBytes = paintChanges(frame, changed);
-        if (changeBytes.size() <= repaintBytes.size()) {
-            terminal = std::move(changed);
-            return changeBytes;
+    TerminalState changed = terminal;
+    std::string changeBytes = paintChanges(frame, changed);
+    // Typing into a field changes a few cells: painting a whole repaint
+    // only to find it longer would take most of the key's time.
+    if (changeBytes.size() > leastRepaintBytes(frame, shownRows(terminal.size))) {
+        TerminalState repainted = terminal;
+        std::string repaintBytes = repaint(frame, repainted);
+        if (repaintBytes.size() < changeBytes.size()) {
+            terminal = std::move(repainted);
+            return repaintBytes;
         }
     }
-    terminal = std::move(repainted);
-    return repaintBytes;
+    terminal = std::move(changed);
+    return changeBytes;
 }
 
 void forgetTerminal(TerminalState& terminal, TerminalSize size) {
