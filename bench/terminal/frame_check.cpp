@@ -40,13 +40,8 @@ std::string printable(std::string_view bytes) {
     return text;
 }
 
-void appendUtf8(std::string& text, std::uint32_t code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else {
-        text += '?';
-    }
-}
+// The program sends nothing but ASCII; anything else reads as "?".
+char asText(std::uint32_t code) { return code < 0x80 ? static_cast<char>(code) : '?'; }
 
 }  // namespace
 
@@ -77,7 +72,17 @@ FrameFindings FrameChecker::take(std::string_view frame) {
     const std::vector<ShownCell> before = cells_;
     erasedThisFrame_.assign(cells_.size(), false);
     writtenThisFrame_.assign(cells_.size(), false);
+    follow(frame, findings, before);
 
+    for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
+        if (!looksAlike(before[cell], cells_[cell])) ++findings.cellsChanged;
+    }
+    vterm_input_write(vterm_, frame.data(), frame.size());
+    compareWithEmulator(findings);
+    return findings;
+}
+
+void FrameChecker::follow(std::string_view frame, FrameFindings& findings, const std::vector<ShownCell>& before) {
     std::size_t next = 0;
     while (next < frame.size()) {
         const char byte = frame[next++];
@@ -98,7 +103,7 @@ FrameFindings FrameChecker::take(std::string_view frame) {
             cursor_.column = std::max(cursor_.column - 1, 1);
             pendingWrap_ = false;
         } else if (byte == '\a') {
-            ++findings.bells;
+            // The bell leaves the screen as it is.
         } else if (byte >= 0x20 && byte < 0x7F) {
             put(byte, findings, before);
         } else {
@@ -107,13 +112,6 @@ FrameFindings FrameChecker::take(std::string_view frame) {
             findings.faults.emplace_back(text);
         }
     }
-
-    for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
-        if (!looksAlike(before[cell], cells_[cell])) ++findings.cellsChanged;
-    }
-    vterm_input_write(vterm_, frame.data(), frame.size());
-    compareWithEmulator(findings);
-    return findings;
 }
 
 void FrameChecker::put(char character, FrameFindings& findings, const std::vector<ShownCell>& before) {
@@ -175,7 +173,6 @@ void FrameChecker::controlSequence(std::string_view parameters, char final, Fram
         break;
     case 'J':
         if (parameters == "2") {
-            findings.erasesScreen = true;
             for (int row = 1; row <= rows_; ++row) erase(row, 1, columns_);
             return;
         }
@@ -234,7 +231,7 @@ void FrameChecker::compareWithEmulator(FrameFindings& findings) const {
         for (int column = 1; column <= columns_; ++column) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-            const char character = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+            const char character = cell.chars[0] == 0 ? ' ' : asText(cell.chars[0]);
             const ShownCell emulated{character, Pen{paletteNumber(cell.fg), paletteNumber(cell.bg)}};
             const ShownCell& modelled = cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
             if (cell.attrs.reverse || cell.attrs.bold || !looksAlike(emulated, modelled)) {
@@ -256,7 +253,7 @@ std::string FrameChecker::rowText(int row) const {
     for (int column = 0; column < columns_; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
-        appendUtf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+        text += cell.chars[0] == 0 ? ' ' : asText(cell.chars[0]);
     }
     return text;
 }

@@ -26,8 +26,6 @@ struct FrameFindings {
     int colourChangesOfNothing = 0;
     // Colour changes that no cell used before the next one replaced them.
     int colourChangesUnused = 0;
-    bool erasesScreen = false;
-    int bells = 0;
     // Anything the program should never send, and any disagreement with the
     // reference emulator.
     std::vector<std::string> faults;
@@ -69,6 +67,8 @@ private:
     ShownCell& at(int row, int column);
     static bool looksAlike(const ShownCell& a, const ShownCell& b);
 
+    // Plays the frame's bytes on the model, noting what each one cost.
+    void follow(std::string_view frame, FrameFindings& findings, const std::vector<ShownCell>& before);
     void put(char character, FrameFindings& findings, const std::vector<ShownCell>& before);
     void erase(int row, int fromColumn, int toColumn);
     void controlSequence(std::string_view parameters, char final, FrameFindings& findings);

@@ -5,6 +5,7 @@
 // missed or a frame is faulty.
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -63,7 +64,7 @@ double milliseconds(Clock::duration duration) { return std::chrono::duration<dou
 // Nearest rank: the smallest value with at least `share` of all at or below it.
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::max(1.0, share * static_cast<double>(values.size()) + 0.999999));
+    const auto rank = static_cast<std::size_t>(std::max(1.0, std::ceil(share * static_cast<double>(values.size()))));
     return values[std::min(rank, values.size()) - 1];
 }
 
