@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bootstrap clean install uninstall package
+.PHONY: all build run test bootstrap clean install uninstall package fuzz bench bench-bootstrap
 PREFIX ?= /usr/local
 
 all: build
@@ -38,7 +38,6 @@ package: build
 
 # Builds the fuzzers with clang in build-fuzz/ and runs each for
 # FUZZ_SECONDS seconds; not part of `make test`.
-.PHONY: fuzz
 FUZZ_SECONDS ?= 60
 fuzz: bootstrap
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz.sh
@@ -48,7 +47,6 @@ fuzz: bootstrap
 # pseudo-terminal.
 BENCH_DIR ?= build-bench
 
-.PHONY: bench bench-bootstrap
 bench-bootstrap:
 	@sh scripts/bootstrap.sh libbenchmark-dev
 
@@ -61,4 +59,4 @@ bench: bench-bootstrap $(BENCH_DIR)/CMakeCache.txt
 	$(BENCH_DIR)/bench/trellis_terminal_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(BENCH_DIR)

@@ -5,7 +5,10 @@
 # benchmarks ask for theirs this way).
 set -eu
 
-packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config clang-14 libclang-rt-14-dev $*"
+# The build, the unit and end-to-end tests, the manual page and package
+# checks, and the fuzzers.
+packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config groff-base man-db dpkg-dev file
+          clang-14 libclang-rt-14-dev $*"
 
 missing=""
 for package in $packages; do
