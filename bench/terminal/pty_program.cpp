@@ -2,22 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
-#include <vector>
 
-extern char** environ;
+#include "pty/pseudo_terminal.h"
 
 namespace trellis::bench {
 
@@ -28,27 +23,7 @@ using namespace std::chrono_literals;
 // Only a program that hangs takes this long to answer a key.
 constexpr auto patience = 10s;
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
-std::vector<std::string> childEnvironment() {
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view variable(*entry);
-        if (variable.starts_with("TERM=") || variable.starts_with("COLUMNS=") || variable.starts_with("LINES=")) {
-            continue;
-        }
-        result.emplace_back(variable);
-    }
-    result.emplace_back("TERM=xterm-256color");
-    return result;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> result;
-    for (std::string& text : texts) result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
-}
+using pty::fail;
 
 std::string procFile(pid_t process, const char* name) {
     std::ifstream file("/proc/" + std::to_string(process) + "/" + name);
@@ -93,37 +68,23 @@ bool isWaitWithoutTimeLimit(long number, std::uint64_t timeoutArgument) {
 }  // namespace
 
 PtyProgram::PtyProgram(const std::string& program, int rows, int columns) {
-    winsize window{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-    int slave = -1;
-    if (openpty(&master_, &slave, nullptr, nullptr, &window) != 0) fail("openpty");
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    const pty::TerminalEnds terminal = pty::openTerminal(rows, columns);
+    master_ = terminal.master;
     int startTime[2];
     if (pipe2(startTime, O_CLOEXEC) != 0) fail("pipe");
-
-    std::vector<std::string> environment = childEnvironment();
-    std::vector<char*> envp = pointers(environment);
-    std::vector<std::string> arguments{program};
-    std::vector<char*> argv = pointers(arguments);
-
-    child_ = fork();
-    if (child_ < 0) fail("fork");
-    if (child_ == 0) {
-        if (login_tty(slave) != 0) _exit(126);
+    child_ = pty::startInTerminal(program, terminal.slave, [&] {
         const std::int64_t now = Clock::now().time_since_epoch().count();
-        if (write(startTime[1], &now, sizeof now) != sizeof now) _exit(126);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+        return write(startTime[1], &now, sizeof now) == sizeof now;
+    });
     // Without a slave of its own here, the terminal reads as closed once the
     // program has ended.
-    close(slave);
+    close(terminal.slave);
     close(startTime[1]);
     std::int64_t started = 0;
     const bool told = read(startTime[0], &started, sizeof started) == sizeof started;
     close(startTime[0]);
     if (!told) throw std::runtime_error("the program could not be started in a terminal");
     startedAt_ = Clock::time_point(Clock::duration(started));
-    if (fcntl(master_, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
 }
 
 PtyProgram::~PtyProgram() {

@@ -4,20 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "pty/terminal_keys.h"
+
 namespace trellis::bench {
 
-// The bytes an xterm sends for the keys the sessions press.
-namespace keys {
-inline constexpr std::string_view Enter = "\r";
-inline constexpr std::string_view Esc = "\x1b";
-inline constexpr std::string_view Home = "\x1b[H";
-inline constexpr std::string_view End = "\x1b[F";
-inline constexpr std::string_view PgUp = "\x1b[5~";
-inline constexpr std::string_view PgDn = "\x1b[6~";
-inline constexpr std::string_view F10 = "\x1b[21~";
-inline constexpr std::string_view Tab = "\t";
-inline constexpr std::string_view Backspace = "\x7f";
-}  // namespace keys
+namespace keys = pty::keys;
 
 struct ScriptedKey {
     std::string bytes;

@@ -2,20 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
-#include <vector>
+#include <stdexcept>
 
-extern char** environ;
+#include "pty/pseudo_terminal.h"
 
 namespace trellis::e2e {
 
@@ -27,37 +24,11 @@ using Clock = std::chrono::steady_clock;
 // end of a process is no event on the terminal.
 constexpr std::chrono::milliseconds exitCheckInterval = 20ms;
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
-void closeOnExec(int fd) {
-    if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) fail("fcntl");
-}
+using pty::fail;
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-// The test's own environment, but for the terminal type of the emulated
-// screen and no size variables that could contradict the window size.
-std::vector<std::string> childEnvironment() {
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view variable(*entry);
-        if (variable.starts_with("TERM=") || variable.starts_with("COLUMNS=") || variable.starts_with("LINES=")) {
-            continue;
-        }
-        result.emplace_back(variable);
-    }
-    result.emplace_back("TERM=xterm-256color");
-    return result;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> result;
-    for (std::string& text : texts) result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
 }
 
 Ending endingOf(int status) {
@@ -124,25 +95,11 @@ TerminalSession::TerminalSession(const std::string& program, TerminalSize size) 
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
-    winsize window{static_cast<unsigned short>(size.rows), static_cast<unsigned short>(size.columns), 0, 0};
-    if (openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) fail("openpty");
-    closeOnExec(master_);
-    closeOnExec(slave_);
+    const pty::TerminalEnds terminal = pty::openTerminal(size.rows, size.columns);
+    master_ = terminal.master;
+    slave_ = terminal.slave;
     if (tcgetattr(slave_, &modeAtStart_) != 0) fail("tcgetattr");
-
-    std::vector<std::string> environment = childEnvironment();
-    std::vector<char*> envp = pointers(environment);
-    std::vector<std::string> arguments{program};
-    std::vector<char*> argv = pointers(arguments);
-
-    child_ = fork();
-    if (child_ < 0) fail("fork");
-    if (child_ == 0) {
-        if (login_tty(slave_) != 0) _exit(126);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    if (fcntl(master_, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
+    child_ = pty::startInTerminal(program, slave_);
 }
 
 TerminalSession::~TerminalSession() {

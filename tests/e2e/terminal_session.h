@@ -11,6 +11,8 @@
 
 #include <vterm.h>
 
+#include "pty/terminal_keys.h"
+
 namespace trellis::e2e {
 
 using namespace std::chrono_literals;
@@ -19,20 +21,7 @@ using namespace std::chrono_literals;
 // lasts this long when the condition never comes.
 inline constexpr std::chrono::milliseconds patience = 20s;
 
-// The bytes a terminal sends for the keys the program knows.
-namespace keys {
-inline constexpr std::string_view Enter = "\r";
-inline constexpr std::string_view CtrlC = "\x03";
-inline constexpr std::string_view Esc = "\x1b";
-inline constexpr std::string_view Up = "\x1b[A";
-inline constexpr std::string_view Down = "\x1b[B";
-inline constexpr std::string_view Right = "\x1b[C";
-inline constexpr std::string_view Left = "\x1b[D";
-inline constexpr std::string_view End = "\x1b[F";
-inline constexpr std::string_view Del = "\x1b[3~";
-inline constexpr std::string_view PgDn = "\x1b[6~";
-inline constexpr std::string_view F10 = "\x1b[21~";
-}  // namespace keys
+namespace keys = pty::keys;
 
 struct TerminalSize {
     int rows = 25;
