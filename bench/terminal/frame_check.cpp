@@ -66,6 +66,18 @@ bool FrameChecker::looksAlike(const ShownCell& a, const ShownCell& b) {
     return a.character == ' ' || a.pen.foreground == b.pen.foreground;
 }
 
+void FrameFindings::add(const FrameFindings& frame, const std::string& where) {
+    bytes += frame.bytes;
+    cellsChanged += frame.cellsChanged;
+    charactersSent += frame.charactersSent;
+    unchangedCellsSent += frame.unchangedCellsSent;
+    cellsRestoredAfterErase += frame.cellsRestoredAfterErase;
+    colourChanges += frame.colourChanges;
+    colourChangesOfNothing += frame.colourChangesOfNothing;
+    colourChangesUnused += frame.colourChangesUnused;
+    for (const std::string& fault : frame.faults) faults.push_back(where + ": " + fault);
+}
+
 FrameFindings FrameChecker::take(std::string_view frame) {
     FrameFindings findings;
     findings.bytes = frame.size();

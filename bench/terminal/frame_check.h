@@ -29,6 +29,10 @@ struct FrameFindings {
     // Anything the program should never send, and any disagreement with the
     // reference emulator.
     std::vector<std::string> faults;
+
+    // Adds another frame's findings to these; its faults are marked with
+    // where they were found.
+    void add(const FrameFindings& frame, const std::string& where);
 };
 
 // Follows the program's output frame by frame on a model of the terminal

@@ -71,36 +71,27 @@ double percentile(std::vector<double> values, double share) {
 // The waste found over many frames, added up.
 struct FrameTotals {
     int frames = 0;
-    int unchangedCellsSent = 0;
-    int cellsRestoredAfterErase = 0;
-    int colourChanges = 0;
-    int colourChangesOfNothing = 0;
-    int colourChangesUnused = 0;
-    std::vector<std::string> faults;
+    FrameFindings found;
 
     void add(const FrameFindings& findings, const std::string& where) {
         if (findings.bytes > 0) ++frames;
-        unchangedCellsSent += findings.unchangedCellsSent;
-        cellsRestoredAfterErase += findings.cellsRestoredAfterErase;
-        colourChanges += findings.colourChanges;
-        colourChangesOfNothing += findings.colourChangesOfNothing;
-        colourChangesUnused += findings.colourChangesUnused;
-        for (const std::string& fault : findings.faults) faults.push_back(where + ": " + fault);
+        found.add(findings, where);
     }
 };
 
 void reportFrameChecks(const FrameTotals& totals, Report& report) {
-    report.figure("cells sent that had not changed", std::to_string(totals.unchangedCellsSent) + " cells", "0 cells",
-                  totals.unchangedCellsSent == 0);
-    report.note("(" + std::to_string(totals.cellsRestoredAfterErase) +
+    const FrameFindings& found = totals.found;
+    report.figure("cells sent that had not changed", std::to_string(found.unchangedCellsSent) + " cells", "0 cells",
+                  found.unchangedCellsSent == 0);
+    report.note("(" + std::to_string(found.cellsRestoredAfterErase) +
                 " cells written back after a frame's own erase, in frames that erase because it is shorter)");
-    report.figure("colour changes that change nothing", std::to_string(totals.colourChangesOfNothing), "0",
-                  totals.colourChangesOfNothing == 0);
-    report.figure("colour changes no cell used", std::to_string(totals.colourChangesUnused), "0",
-                  totals.colourChangesUnused == 0);
-    report.note("(" + std::to_string(totals.colourChanges) + " colour changes in " + std::to_string(totals.frames) +
+    report.figure("colour changes that change nothing", std::to_string(found.colourChangesOfNothing), "0",
+                  found.colourChangesOfNothing == 0);
+    report.figure("colour changes no cell used", std::to_string(found.colourChangesUnused), "0",
+                  found.colourChangesUnused == 0);
+    report.note("(" + std::to_string(found.colourChanges) + " colour changes in " + std::to_string(totals.frames) +
                 " frames, checked against libvterm)");
-    for (const std::string& fault : totals.faults) report.fault(fault);
+    for (const std::string& fault : found.faults) report.fault(fault);
 }
 
 std::string keyName(const std::string& bytes) {
@@ -272,11 +263,12 @@ void measureLatency(const std::string& program, Report& report) {
         report.figure("one digit typed, largest, over fields with old values", bytesText(tally.mostDigitBytes),
                       "at most 24 bytes", tally.mostDigitBytes <= 24);
         report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
-        for (const std::string& fault : totals.faults) report.fault(fault);
-        if (totals.unchangedCellsSent > 0 || totals.colourChangesOfNothing > 0 || totals.colourChangesUnused > 0) {
-            report.fault("wasteful frames: " + std::to_string(totals.unchangedCellsSent) + " unchanged cells, " +
-                         std::to_string(totals.colourChangesOfNothing + totals.colourChangesUnused) +
-                         " needless colour changes");
+        const FrameFindings& found = totals.found;
+        for (const std::string& fault : found.faults) report.fault(fault);
+        const int needlessColourChanges = found.colourChangesOfNothing + found.colourChangesUnused;
+        if (found.unchangedCellsSent > 0 || needlessColourChanges > 0) {
+            report.fault("wasteful frames: " + std::to_string(found.unchangedCellsSent) + " unchanged cells, " +
+                         std::to_string(needlessColourChanges) + " needless colour changes");
         }
     }
 

@@ -14,11 +14,11 @@ namespace {
 
 using entry_tests::expectPicture;
 using entry_tests::k;
+using entry_tests::keyHelp;
 using entry_tests::NumberCells;
 using testing::ScriptEnded;
 using testing::TestConsole;
 
-const std::string keyHelp = "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
 
 const std::vector<NumberCells> valueCells = {
     {2, 71, 79, false},  // total assets

@@ -13,9 +13,9 @@ namespace trellis {
 namespace {
 
 using entry_tests::k;
+using entry_tests::keyHelp;
 using testing::TestConsole;
 
-const std::string keyHelp = "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
 const std::string salesMessage = "       Sales  >  1,000,000                                Press any key.        ";
 
 struct LimitCase {

@@ -10,6 +10,10 @@
 
 namespace trellis::entry_tests {
 
+// The key help line both input screens show on row 24.
+inline const std::string keyHelp =
+    "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
+
 inline KeyCode k(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
 
 // Cells that hold a number: an input field's value in the field colours,
