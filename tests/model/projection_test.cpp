@@ -323,6 +323,26 @@ TEST(InterestCoverage, IsZeroWhenTheFlowBeforeInterestIsNotPositive) {
     EXPECT_EQ(model.cashStatement(CashStatementRow::interestCoverage, 1), 0.0f);
 }
 
+// No sales, no securities: the year's only cash is the tax credit on the
+// interest, and paying off the opening payables takes exactly that. A flow
+// before interest of 0 covers nothing, whatever the credit.
+TEST(InterestCoverage, IsZeroWhenTheFlowBeforeInterestIsExactlyZero) {
+    const Assumptions assumptions{
+        .incomeTaxPct = 30,
+        .debtInterestPct = 10,
+        .payablesTurnover = 5.0f,
+        .receivablesTurnover = 5.0f,
+        .inventoryTurnover = 5.0f,
+    };
+    const ProjectionModel model =
+        projected(business({.cash = 200'000, .payables = 3'000, .debt = 100'000}, assumptions));
+    const CashStatementTable& flow = model.cashStatement;
+    ASSERT_EQ(flow(CashStatementRow::interestPayments, 1), 10'000.0f);
+    ASSERT_EQ(flow(CashStatementRow::incomeTax, 1), -3'000.0f);
+    ASSERT_EQ(flow(CashStatementRow::flowBeforeInterest, 1), 0.0f);
+    EXPECT_EQ(flow(CashStatementRow::interestCoverage, 1), 0.0f);
+}
+
 TEST(InterestCoverage, IsNegativeWhenATaxCreditExceedsTheFlowBeforeInterest) {
     // Half the fixed assets are written off in year 1: a large pre-tax loss
     // whose tax credit turns a cash outflow into a positive flow before

@@ -1,0 +1,57 @@
+#include "model/projection.h"
+
+#include <gtest/gtest.h>
+
+#include "support/projection_inputs.h"
+
+namespace trellis {
+namespace {
+
+// Businesses where one step of the projection prints differently when it is
+// worked in single instead of double precision. The expected figures were
+// worked out apart from the program, in binary32 and binary64 step by step,
+// from the year-1 balance that each test first pins down.
+ProjectionModel projected(const OpeningBalance& opening, const Assumptions& assumptions) {
+    ProjectionModel model;
+    model.opening = opening;
+    model.assumptions = assumptions;
+    support::confirmInputs(model);
+    projectThreeYears(model);
+    return model;
+}
+
+// Year 2 earns 8 % on 140,487 of securities, rounded on its own to
+// 11,238.96, plus 8 % of 245,184.8671875 of new securities, added in double:
+// 30,853.7. The new securities' yield rounded to a single first gives 30,853.8.
+TEST(OperationWidths, NewSecuritiesEarnTheirYieldInDoublePrecision) {
+    const ProjectionModel model = projected(
+        {.cash = 114'153, .receivables = 108'053, .inventory = 181'807, .netFixedAssets = 200'169,
+         .securities = 140'487, .otherAssets = 8'068, .payables = 9'725, .debt = 273'521,
+         .otherLiabilities = 33'324},
+        {.priorYearSales = 361'016, .salesGrowthPct = 4, .cogsPct = 29, .gaExpensePct = 8,
+         .sellingExpensePct = 28, .incomeTaxPct = 0, .depreciationPct = 35, .securitiesYieldPct = 8,
+         .debtInterestPct = 11, .payablesTurnover = 8.2f, .receivablesTurnover = 3.0f,
+         .inventoryTurnover = 3.8f});
+    ASSERT_EQ(model.balance(BalanceRow::newSecurities, 1), 245'184.8671875);
+    EXPECT_EQ(model.income(IncomeRow::investmentIncome, 2), 30'853.7f);
+}
+
+// Year 1 ends 182,893.25 overdrawn. Year 2 pays 19 % on 87,187 of debt,
+// rounded on its own to 16,565.529296875, and 19 % of the overdraft, taken
+// in double: 51,315.2. The overdraft's interest rounded to a single first
+// gives 51,315.3.
+TEST(OperationWidths, InterestOnNegativeCashIsTakenInDoublePrecision) {
+    const ProjectionModel model = projected(
+        {.cash = 4'294, .receivables = 104'140, .inventory = 12'171, .netFixedAssets = 69'412,
+         .securities = 185'386, .otherAssets = 30'639, .payables = 95'627, .debt = 87'187,
+         .otherLiabilities = 23'839},
+        {.priorYearSales = 577'409, .salesGrowthPct = -8, .cogsPct = 76, .gaExpensePct = 2,
+         .sellingExpensePct = 26, .incomeTaxPct = 16, .depreciationPct = 28, .securitiesYieldPct = 47,
+         .debtInterestPct = 19, .payablesTurnover = 6.4f, .receivablesTurnover = 2.7f,
+         .inventoryTurnover = 3.4f});
+    ASSERT_EQ(model.balance(BalanceRow::cash, 1), -182'893.25);
+    EXPECT_EQ(model.income(IncomeRow::interestExpense, 2), 51'315.2f);
+}
+
+}  // namespace
+}  // namespace trellis
