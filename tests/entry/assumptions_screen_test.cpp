@@ -19,9 +19,8 @@ using entry_tests::NumberCells;
 using testing::ScriptEnded;
 using testing::TestConsole;
 
-
 const std::vector<NumberCells> valueCells = {
-    {2, 71, 79, false},  // total assets
+    {.row = 2, .first = 71, .last = 79, .inFieldColours = false},  // total assets
     {4, 24, 30}, {7, 22, 24}, {10, 23, 24}, {12, 23, 24}, {14, 23, 24}, {17, 23, 24}, {19, 23, 24},
     {7, 64, 65}, {9, 64, 65}, {12, 63, 65}, {14, 63, 65}, {16, 63, 65},
 };
