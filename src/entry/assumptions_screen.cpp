@@ -7,8 +7,6 @@ namespace trellis {
 
 namespace {
 
-constexpr int priorYearSalesField = 1;
-
 constexpr std::string_view totalAssetsLine =
     "                                                       Total Assets: $#,###,###";
 
@@ -35,32 +33,31 @@ constexpr std::array<ScreenText, 20> labels = {{
     {19, 25, " % of fixed assets"},
 }};
 
-// Numbered in their editing order: down the left half, then down the right.
-std::array<NumericField, 12> assumptionFields(Assumptions& a) {
-    constexpr int noTenths = 0;
-    constexpr int noMaxChars = 0;
-    constexpr auto whole = FieldKind::Whole;
-    constexpr auto tenths = FieldKind::Tenths;
-    return {{
-        {4, 24, 30, noTenths, 31, "###,###", "   ,   ", 6, &a.priorYearSales, 2, 12, whole},
-        {7, 22, 24, noTenths, 25, "###", "   ", 3, &a.salesGrowthPct, 3, 1, FieldKind::Signed},
-        {10, 23, 24, noTenths, 25, "##", "  ", 2, &a.cogsPct, 4, 2, whole},
-        {12, 23, 24, noTenths, 25, "##", "  ", 2, &a.gaExpensePct, 5, 3, whole},
-        {14, 23, 24, noTenths, 25, "##", "  ", 2, &a.sellingExpensePct, 6, 4, whole},
-        {17, 23, 24, noTenths, 25, "##", "  ", 2, &a.incomeTaxPct, 7, 5, whole},
-        {19, 23, 24, noTenths, 25, "##", "  ", 2, &a.depreciationPct, 8, 6, whole},
-        {7, 64, 65, noTenths, 66, "##", "  ", 2, &a.securitiesYieldPct, 9, 7, whole},
-        {9, 64, 65, noTenths, 66, "##", "  ", 2, &a.debtInterestPct, 10, 8, whole},
-        {12, 63, 63, 65, 66, "#.#", " . ", noMaxChars, &a.payablesTurnover, 11, 9, tenths},
-        {14, 63, 63, 65, 66, "#.#", " . ", noMaxChars, &a.receivablesTurnover, 12, 10, tenths},
-        {16, 63, 63, 65, 66, "#.#", " . ", noMaxChars, &a.inventoryTurnover, 1, 11, tenths},
-    }};
-}
+using A = Assumptions;
+using enum AssumptionField;
+constexpr FieldKind signedWhole = FieldKind::Signed;
+constexpr FieldKind tenths = FieldKind::Tenths;
+
+constexpr auto fieldPlaces = std::to_array<FieldPlace<AssumptionField, A>>({
+    {.field = priorYearSales, .row = 4, .column = 24, .pattern = "###,###", .value = &A::priorYearSales},
+    {.field = salesGrowth, .row = 7, .column = 22, .pattern = "###", .value = &A::salesGrowthPct, .kind = signedWhole},
+    {.field = cogs, .row = 10, .column = 23, .pattern = "##", .value = &A::cogsPct},
+    {.field = gaExpense, .row = 12, .column = 23, .pattern = "##", .value = &A::gaExpensePct},
+    {.field = sellingExpense, .row = 14, .column = 23, .pattern = "##", .value = &A::sellingExpensePct},
+    {.field = incomeTax, .row = 17, .column = 23, .pattern = "##", .value = &A::incomeTaxPct},
+    {.field = depreciation, .row = 19, .column = 23, .pattern = "##", .value = &A::depreciationPct},
+    {.field = securitiesYield, .row = 7, .column = 64, .pattern = "##", .value = &A::securitiesYieldPct},
+    {.field = debtInterest, .row = 9, .column = 64, .pattern = "##", .value = &A::debtInterestPct},
+    {.field = payablesTurnover, .row = 12, .column = 63, .pattern = "#.#", .value = &A::payablesTurnover, .kind = tenths},
+    {.field = receivablesTurnover, .row = 14, .column = 63, .pattern = "#.#", .value = &A::receivablesTurnover, .kind = tenths},
+    {.field = inventoryTurnover, .row = 16, .column = 63, .pattern = "#.#", .value = &A::inventoryTurnover, .kind = tenths},
+});
+static_assert(inNamedOrder(fieldPlaces));
 
 }  // namespace
 
 AssumptionsScreen::AssumptionsScreen(TextScreen& screen, ProjectionModel& model)
-    : screen_(screen), model_(model), fields_(assumptionFields(model.assumptions)) {}
+    : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.assumptions)) {}
 
 void AssumptionsScreen::draw() {
     startInputScreen(screen_);
@@ -70,16 +67,16 @@ void AssumptionsScreen::draw() {
     showValues(screen_, fields_);
 }
 
-FieldExit AssumptionsScreen::editFrom(int fieldNumber) { return editFields(screen_, fields_, fieldNumber); }
+FieldExit AssumptionsScreen::editFrom(AssumptionField field) { return editFields(screen_, fields_, placeOf(field)); }
 
 // A refused input resumes editing at the field at fault without drawing, so
 // every field keeps what it shows.
 FieldExit AssumptionsScreen::run() {
     draw();
-    int field = priorYearSalesField;
+    AssumptionField field = AssumptionField::priorYearSales;
     for (;;) {
         if (editFrom(field) == FieldExit::Back) return FieldExit::Back;
-        const std::optional<int> fault = checkInputLimits(screen_, model_);
+        const std::optional<AssumptionField> fault = checkInputLimits(screen_, model_);
         if (!fault) return FieldExit::Continue;
         field = *fault;
     }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <array>
+#include <vector>
 
+#include "entry/input_rules.h"
 #include "entry/numeric_field.h"
 #include "model/projection_model.h"
 #include "screen/text_screen.h"
 
 namespace trellis {
 
-// The twelve operating assumptions, with the opening total assets shown for
+// The operating assumptions, with the opening total assets shown for
 // reference. F10 lets the projection start only when the input limits hold.
 class AssumptionsScreen {
 public:
@@ -19,14 +20,14 @@ public:
     FieldExit run();
     // The screen afresh from the model.
     void draw();
-    // Edits the fields in their cyclic order from the given field number
-    // (1 to 12) until Back or Continue, which it returns.
-    FieldExit editFrom(int fieldNumber);
+    // Edits the fields in their cyclic order from the given one until Back
+    // or Continue, which it returns.
+    FieldExit editFrom(AssumptionField field);
 
 private:
     TextScreen& screen_;
     ProjectionModel& model_;
-    std::array<NumericField, 12> fields_;
+    std::vector<NumericField> fields_;
 };
 
 }  // namespace trellis

@@ -29,13 +29,13 @@ public:
     void placeCursor() {
         switch (state_) {
         case EditState::Typing:
-            screen_.moveTo(field_.row, field_.typingCursorColumn, true, lowBar);
+            screen_.moveTo(field_.row, typingCursorColumn(field_), true, lowBar);
             break;
         case EditState::AfterPoint:
-            screen_.moveTo(field_.row, field_.tenthsCursorColumn, true, lowBar);
+            screen_.moveTo(field_.row, tenthsCursorColumn(field_), true, lowBar);
             break;
         case EditState::Full:
-            screen_.moveTo(field_.row, field_.fullCursorColumn, true, nearFullBlock);
+            screen_.moveTo(field_.row, fullCursorColumn(field_), true, nearFullBlock);
             break;
         }
     }
@@ -74,10 +74,10 @@ private:
     // just as ". 5" does.
     bool zeroIsIgnored() const {
         if (field_.kind == FieldKind::Tenths) return false;
-        return charCount_ == 1 || (charCount_ == 2 && buffer_ == "-");
+        return buffer_.empty() || buffer_ == "-";
     }
 
-    bool signIsAwaited() const { return field_.kind == FieldKind::Signed && charCount_ == 1; }
+    bool signIsAwaited() const { return field_.kind == FieldKind::Signed && buffer_.empty(); }
 
     bool unitsAreAwaited() const { return field_.kind == FieldKind::Tenths && state_ == EditState::Typing; }
 
@@ -85,11 +85,10 @@ private:
     // follows it.
     void startNegative() {
         screen_.moveTo(field_.row, field_.valueColumn);
-        std::string shown(field_.clearText.size(), ' ');
+        std::string shown(field_.pattern.size(), ' ');
         shown.front() = '-';
         screen_.write(shown);
         buffer_.assign(1, '-');
-        ++charCount_;
     }
 
     void takePoint() {
@@ -105,8 +104,7 @@ private:
             return;
         }
         store();
-        ++charCount_;
-        if (charCount_ > field_.maxChars) state_ = EditState::Full;
+        if (std::ssize(buffer_) >= maxChars(field_)) state_ = EditState::Full;
     }
 
     // After the units digit the point is the editor's to supply, so the
@@ -129,17 +127,17 @@ private:
     // The cleared field shows no zero until its screen is drawn again.
     void clear() {
         screen_.moveTo(field_.row, field_.valueColumn);
-        screen_.write(field_.clearText);
+        screen_.write(clearText(field_));
         *field_.target = 0;
         buffer_.clear();
-        charCount_ = 1;
         state_ = EditState::Typing;
     }
 
     TextScreen& screen_;
     const NumericField& field_;
+    // The characters taken since entry or the last Del; a whole number's
+    // sign and digits each take one of its places.
     std::string buffer_;
-    int charCount_ = 1;
     EditState state_ = EditState::Typing;
 };
 
@@ -158,16 +156,15 @@ FieldExit editField(TextScreen& screen, const NumericField& field) {
     }
 }
 
-FieldExit editFields(TextScreen& screen, std::span<const NumericField> fields, int firstField) {
-    int current = firstField;
+FieldExit editFields(TextScreen& screen, std::span<const NumericField> fields, std::size_t first) {
+    std::size_t current = first;
     for (;;) {
-        const NumericField& field = fields[current - 1];
-        switch (editField(screen, field)) {
+        switch (editField(screen, fields[current])) {
         case FieldExit::NextField:
-            current = field.next;
+            current = (current + 1) % fields.size();
             break;
         case FieldExit::PreviousField:
-            current = field.previous;
+            current = (current + fields.size() - 1) % fields.size();
             break;
         case FieldExit::Back:
             return FieldExit::Back;

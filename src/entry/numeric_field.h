@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/text_screen.h"
 
@@ -23,21 +28,83 @@ enum class FieldExit {
 };
 
 // One editable place on an input screen. The screen owns its fields as a
-// table; next and previous are field numbers (1-based) into that table.
+// table in their cyclic order; everything else the editor needs follows
+// from the pattern and where the value starts.
 struct NumericField {
     int row = 1;
     int valueColumn = 1;
-    int typingCursorColumn = 1;
-    int tenthsCursorColumn = 1;  // Tenths fields only: while the tenths digit is awaited
-    int fullCursorColumn = 1;
     std::string_view pattern;
-    std::string_view clearText;
-    int maxChars = 0;  // not used by Tenths fields
     float* target = nullptr;
-    int next = 1;
-    int previous = 1;
     FieldKind kind = FieldKind::Whole;
 };
+
+// The value is right-aligned, so a whole number's digits are typed at the
+// last column of its pattern and the full field waits just right of it. A
+// Tenths field takes its units digit where the value starts and its tenths
+// digit at the last column.
+constexpr int lastValueColumn(const NumericField& field) {
+    return field.valueColumn + static_cast<int>(field.pattern.size()) - 1;
+}
+
+constexpr int typingCursorColumn(const NumericField& field) {
+    return field.kind == FieldKind::Tenths ? field.valueColumn : lastValueColumn(field);
+}
+
+// Tenths fields only: where the cursor waits for the tenths digit.
+constexpr int tenthsCursorColumn(const NumericField& field) { return lastValueColumn(field); }
+
+constexpr int fullCursorColumn(const NumericField& field) { return lastValueColumn(field) + 1; }
+
+// One character for each digit place of the pattern; not used by Tenths
+// fields, which count their digits by state.
+constexpr int maxChars(const NumericField& field) {
+    return static_cast<int>(std::ranges::count(field.pattern, '#'));
+}
+
+// What a cleared field shows: the pattern without its digits, so that the
+// separators stay.
+constexpr std::string clearText(const NumericField& field) {
+    std::string text(field.pattern);
+    std::ranges::replace(text, '#', ' ');
+    return text;
+}
+
+// One line of a screen's table of fields: its name, where it stands and
+// the member of the screen's record that it edits. The names are an
+// enumeration in the cyclic order, so a name is also a place in the table.
+template <typename Name, typename Record>
+struct FieldPlace {
+    Name field;
+    int row = 1;
+    int column = 1;  // where the value starts
+    std::string_view pattern;
+    float Record::*value = nullptr;
+    FieldKind kind = FieldKind::Whole;
+};
+
+template <typename Name>
+constexpr std::size_t placeOf(Name field) {
+    return static_cast<std::size_t>(field);
+}
+
+// A table lists its fields in the order their names give.
+template <typename Name, typename Record, std::size_t count>
+constexpr bool inNamedOrder(const std::array<FieldPlace<Name, Record>, count>& places) {
+    for (std::size_t place = 0; place < count; ++place) {
+        if (placeOf(places[place].field) != place) return false;
+    }
+    return true;
+}
+
+// The table's fields, each editing its member of the given record.
+template <typename Name, typename Record, std::size_t count>
+std::vector<NumericField> fieldsOf(const std::array<FieldPlace<Name, Record>, count>& places, Record& record) {
+    std::vector<NumericField> fields;
+    for (const auto& place : places) {
+        fields.push_back({place.row, place.column, place.pattern, &(record.*place.value), place.kind});
+    }
+    return fields;
+}
 
 // Writes the field's value through its pattern in the current colours.
 void showValue(TextScreen& screen, const NumericField& field);
@@ -48,8 +115,9 @@ void showValue(TextScreen& screen, const NumericField& field);
 // change, else the number typed since entry or the last Del.
 FieldExit editField(TextScreen& screen, const NumericField& field);
 
-// Edits the fields in their cyclic order from the given field number until
-// the user leaves with Back or Continue, which it returns.
-FieldExit editFields(TextScreen& screen, std::span<const NumericField> fields, int firstField);
+// Edits the fields in their cyclic table order from the one at the given
+// place in the table until the user leaves with Back or Continue, which it
+// returns.
+FieldExit editFields(TextScreen& screen, std::span<const NumericField> fields, std::size_t first);
 
 }  // namespace trellis

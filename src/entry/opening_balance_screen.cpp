@@ -8,13 +8,7 @@ namespace trellis {
 
 namespace {
 
-constexpr int cashField = 1;
-
-// A capital below this would not fit the balance sheet report.
-constexpr float lowestCapital = -999999;
-
 constexpr std::string_view amountPattern = "###,###";
-constexpr std::string_view amountClearText = "   ,   ";
 
 constexpr std::array<ScreenText, 11> labels = {{
     {2, 1, " Beginning Balance Sheet"},
@@ -31,23 +25,33 @@ constexpr std::array<ScreenText, 11> labels = {{
 }};
 
 // Down the assets, then down the liabilities, and round again.
-std::array<NumericField, 9> amountFields(OpeningBalance& amounts) {
-    constexpr int noTenths = 0;
-    constexpr auto whole = FieldKind::Whole;
-    const auto p = amountPattern;
-    const auto c = amountClearText;
-    return {{
-        {6, 23, 29, noTenths, 30, p, c, 6, &amounts.cash, 2, 9, whole},
-        {8, 23, 29, noTenths, 30, p, c, 6, &amounts.receivables, 3, 1, whole},
-        {10, 23, 29, noTenths, 30, p, c, 6, &amounts.inventory, 4, 2, whole},
-        {12, 23, 29, noTenths, 30, p, c, 6, &amounts.netFixedAssets, 5, 3, whole},
-        {14, 23, 29, noTenths, 30, p, c, 6, &amounts.securities, 6, 4, whole},
-        {16, 23, 29, noTenths, 30, p, c, 6, &amounts.otherAssets, 7, 5, whole},
-        {6, 62, 68, noTenths, 69, p, c, 6, &amounts.payables, 8, 6, whole},
-        {8, 62, 68, noTenths, 69, p, c, 6, &amounts.debt, 9, 7, whole},
-        {10, 62, 68, noTenths, 69, p, c, 6, &amounts.otherLiabilities, 1, 8, whole},
-    }};
-}
+enum class AmountField {
+    cash,
+    receivables,
+    inventory,
+    netFixedAssets,
+    securities,
+    otherAssets,
+    payables,
+    debt,
+    otherLiabilities,
+};
+
+using B = OpeningBalance;
+using enum AmountField;
+
+constexpr auto fieldPlaces = std::to_array<FieldPlace<AmountField, B>>({
+    {.field = cash, .row = 6, .column = 23, .pattern = amountPattern, .value = &B::cash},
+    {.field = receivables, .row = 8, .column = 23, .pattern = amountPattern, .value = &B::receivables},
+    {.field = inventory, .row = 10, .column = 23, .pattern = amountPattern, .value = &B::inventory},
+    {.field = netFixedAssets, .row = 12, .column = 23, .pattern = amountPattern, .value = &B::netFixedAssets},
+    {.field = securities, .row = 14, .column = 23, .pattern = amountPattern, .value = &B::securities},
+    {.field = otherAssets, .row = 16, .column = 23, .pattern = amountPattern, .value = &B::otherAssets},
+    {.field = payables, .row = 6, .column = 62, .pattern = amountPattern, .value = &B::payables},
+    {.field = debt, .row = 8, .column = 62, .pattern = amountPattern, .value = &B::debt},
+    {.field = otherLiabilities, .row = 10, .column = 62, .pattern = amountPattern, .value = &B::otherLiabilities},
+});
+static_assert(inNamedOrder(fieldPlaces));
 
 // Column 0 of the balance sheet, widened to double. No securities have
 // been set aside before the first year, whatever an earlier projection left.
@@ -76,20 +80,21 @@ std::string inputOkQuestion() {
 
 }  // namespace
 
-// Totals in single precision, in the order of the sheet; column 0 of the
-// balance sheet is written only for figures that pass.
+// The capital is kept only once there are assets to derive it from; column
+// 0 of the balance sheet is written only for figures that pass.
 OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model) {
     OpeningBalance& a = model.opening;
-    a.totalAssets = a.cash + a.receivables + a.inventory + a.netFixedAssets + a.securities + a.otherAssets;
-    if (a.totalAssets == 0) return OpeningBalanceCheck::NoAssets;
-    a.capital = a.totalAssets - a.payables - a.debt - a.otherLiabilities;
-    if (a.capital < lowestCapital) return OpeningBalanceCheck::CapitalTooLow;
-    writeOpeningColumn(model.balance, a);
-    return OpeningBalanceCheck::Accepted;
+    const OpeningTotals totals = openingTotals(a);
+    const OpeningBalanceCheck check = checkOpeningTotals(totals);
+    a.totalAssets = totals.totalAssets;
+    if (check == OpeningBalanceCheck::NoAssets) return check;
+    a.capital = totals.capital;
+    if (check == OpeningBalanceCheck::Accepted) writeOpeningColumn(model.balance, a);
+    return check;
 }
 
 OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& model)
-    : screen_(screen), model_(model), fields_(amountFields(model.opening)) {}
+    : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.opening)) {}
 
 void OpeningBalanceScreen::draw() {
     startInputScreen(screen_);
@@ -100,7 +105,7 @@ void OpeningBalanceScreen::draw() {
 FieldExit OpeningBalanceScreen::run() {
     draw();
     for (;;) {
-        if (editFields(screen_, fields_, cashField) == FieldExit::Back) return FieldExit::Back;
+        if (editFields(screen_, fields_, placeOf(AmountField::cash)) == FieldExit::Back) return FieldExit::Back;
         if (!confirmOpeningBalance()) continue;
         if (askInputOk() == Answer::Confirmed) return FieldExit::Continue;
         draw();

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <array>
+#include <vector>
 
+#include "entry/input_rules.h"
 #include "entry/numeric_field.h"
 #include "model/projection_model.h"
 #include "screen/text_screen.h"
 
 namespace trellis {
 
-enum class OpeningBalanceCheck { Accepted, NoAssets, CapitalTooLow };
-
-// Totals the assets and derives the capital; figures that pass are written
-// into the opening column of the balance sheet. Refused are total assets of
-// 0 and a capital below -999,999, which the balance sheet could not show.
+// Totals the assets and derives the capital into the model; figures that
+// pass are written into the opening column of the balance sheet.
 OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model);
 
 // The opening balance sheet: six assets on the left, three liabilities on
@@ -36,7 +34,7 @@ private:
 
     TextScreen& screen_;
     ProjectionModel& model_;
-    std::array<NumericField, 9> fields_;
+    std::vector<NumericField> fields_;
 };
 
 }  // namespace trellis

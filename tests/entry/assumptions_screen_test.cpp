@@ -19,9 +19,8 @@ using entry_tests::NumberCells;
 using testing::ScriptEnded;
 using testing::TestConsole;
 
-
 const std::vector<NumberCells> valueCells = {
-    {2, 71, 79, false},  // total assets
+    {.row = 2, .first = 71, .last = 79, .inFieldColours = false},  // total assets
     {4, 24, 30}, {7, 22, 24}, {10, 23, 24}, {12, 23, 24}, {14, 23, 24}, {17, 23, 24}, {19, 23, 24},
     {7, 64, 65}, {9, 64, 65}, {12, 63, 65}, {14, 63, 65}, {16, 63, 65},
 };
@@ -35,6 +34,9 @@ struct Place {
 const std::vector<Place> typingPlaces = {
     {4, 30}, {7, 24}, {10, 24}, {12, 24}, {14, 24}, {17, 24}, {19, 24}, {7, 65}, {9, 65}, {12, 63}, {14, 63}, {16, 63},
 };
+
+// Field numbers count from 1 down the left half, then down the right.
+AssumptionField fieldNumbered(int number) { return static_cast<AssumptionField>(number - 1); }
 
 // A set of assumptions that every input limit lets through.
 Assumptions passing() {
@@ -170,7 +172,7 @@ TEST_F(AssumptionsScreenTest, EachFieldIsEnteredWhereItIsShown) {
         TestConsole fieldConsole;
         TextScreen fieldScreen(fieldConsole);
         AssumptionsScreen stepped(fieldScreen, model);
-        EXPECT_THROW(stepped.editFrom(field), ScriptEnded);
+        EXPECT_THROW(stepped.editFrom(fieldNumbered(field)), ScriptEnded);
         EXPECT_EQ(fieldScreen.grid().cursor.row, typingPlaces[field - 1].row);
         EXPECT_EQ(fieldScreen.grid().cursor.column, typingPlaces[field - 1].column);
     }
@@ -193,7 +195,7 @@ TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
         TextScreen moveScreen(moveConsole);
         AssumptionsScreen stepped(moveScreen, model);
         moveConsole.type({move.key});
-        EXPECT_THROW(stepped.editFrom(move.from), ScriptEnded);
+        EXPECT_THROW(stepped.editFrom(fieldNumbered(move.from)), ScriptEnded);
         EXPECT_EQ(moveScreen.grid().cursor.row, typingPlaces[move.to - 1].row);
         EXPECT_EQ(moveScreen.grid().cursor.column, typingPlaces[move.to - 1].column);
     }
@@ -243,6 +245,35 @@ TEST_F(AssumptionsScreenTest, ARefusalResumesAtTheFieldAtFaultWithoutDrawing) {
     expectCursorAt({12, 63});
     EXPECT_EQ(screen.rowText(7).substr(21, 3), "-  ");
     EXPECT_EQ(screen.rowText(24), keyHelp);
+}
+
+TEST_F(AssumptionsScreenTest, EachLimitResumesAtItsOwnField) {
+    struct Refusal {
+        void (*breakLimit)(Assumptions&);
+        Place fieldAtFault;
+    };
+    const std::vector<Refusal> refusals = {
+        {[](Assumptions& a) { a.priorYearSales = 999999; }, {4, 30}},
+        {[](Assumptions& a) { a.priorYearSales = 1000; a.salesGrowthPct = 101; }, {7, 24}},
+        {[](Assumptions& a) { a.securitiesYieldPct = 51; }, {7, 65}},
+        {[](Assumptions& a) { a.debtInterestPct = 51; }, {9, 65}},
+        {[](Assumptions& a) { a.payablesTurnover = 0; }, {12, 63}},
+        {[](Assumptions& a) { a.receivablesTurnover = 0; }, {14, 63}},
+        {[](Assumptions& a) { a.inventoryTurnover = 0; }, {16, 63}},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(::testing::Message() << "at fault: row " << refusal.fieldAtFault.row);
+        TestConsole refusedConsole;
+        TextScreen refusedScreen(refusedConsole);
+        ProjectionModel refusedModel;
+        refusedModel.assumptions = passing();
+        refusal.breakLimit(refusedModel.assumptions);
+        refusedConsole.type({key::F10, key::Escape});  // Esc dismisses the sales message
+        EXPECT_THROW(AssumptionsScreen(refusedScreen, refusedModel).run(), ScriptEnded);
+        EXPECT_EQ(refusedConsole.bells, 1);
+        EXPECT_EQ(refusedScreen.grid().cursor.row, refusal.fieldAtFault.row);
+        EXPECT_EQ(refusedScreen.grid().cursor.column, refusal.fieldAtFault.column);
+    }
 }
 
 TEST_F(AssumptionsScreenTest, F10MidNumberCountsWhatWasTyped) {

@@ -18,10 +18,12 @@ using testing::TestConsole;
 
 const std::string salesMessage = "       Sales  >  1,000,000                                Press any key.        ";
 
+using enum AssumptionField;
+
 struct LimitCase {
     std::string name;
     Assumptions assumptions;
-    std::optional<int> field;
+    std::optional<AssumptionField> field;
     bool message;
 };
 
@@ -47,54 +49,61 @@ Assumptions with(float priorYearSales, float salesGrowthPct, Change change) {
 
 constexpr bool message = true;
 constexpr bool silent = false;
-constexpr std::optional<int> passes = std::nullopt;
+constexpr std::optional<AssumptionField> passes = std::nullopt;
 
 const std::vector<LimitCase> limitCases = {
     {"999,999 without growth", with(999999, 0), passes, silent},
-    {"999,999 at 1 %", with(999999, 1), 1, message},
-    {"970,873 at 3 % is about 999,999.19 in year 1", with(970873, 3), 1, message},
-    {"500,000 at 100 % reaches 1,000,000 in year 1", with(500000, 100), 1, message},
+    {"999,999 at 1 %", with(999999, 1), priorYearSales, message},
+    {"970,873 at 3 % is about 999,999.19 in year 1", with(970873, 3), priorYearSales, message},
+    {"500,000 at 100 % reaches 1,000,000 in year 1", with(500000, 100), priorYearSales, message},
     // At 100 % every product is exact, so the square and the cube give 250,000,
     // 500,000 and 1,000,000, and 249,998, 499,996 and 999,992.
-    {"125,000 at 100 % reaches 1,000,000 in year 3", with(125000, 100), 1, message},
+    {"125,000 at 100 % reaches 1,000,000 in year 3", with(125000, 100), priorYearSales, message},
     {"124,999 at 100 % passes every test", with(124999, 100), passes, silent},
-    {"growth 101 % on small sales", with(1000, 101), 2, silent},
-    {"growth 120 % that also overflows sales", with(900000, 120), 1, message},
+    {"growth 101 % on small sales", with(1000, 101), salesGrowth, silent},
+    {"growth 120 % that also overflows sales", with(900000, 120), priorYearSales, message},
     {"growth -99 % on the largest sales", with(999999, -99), passes, silent},
-    {"growth 999 % on no sales", with(0, 999), 2, silent},
+    {"growth 999 % on no sales", with(0, 999), salesGrowth, silent},
     {"securities yield 50 %", with(1000, 0, [](Assumptions& a) { a.securitiesYieldPct = 50; }), passes, silent},
-    {"securities yield 51 %", with(1000, 0, [](Assumptions& a) { a.securitiesYieldPct = 51; }), 8, silent},
+    {"securities yield 51 %", with(1000, 0, [](Assumptions& a) { a.securitiesYieldPct = 51; }), securitiesYield, silent},
     {"interest on debt 50 %", with(1000, 0, [](Assumptions& a) { a.debtInterestPct = 50; }), passes, silent},
-    {"interest on debt 51 %", with(1000, 0, [](Assumptions& a) { a.debtInterestPct = 51; }), 9, silent},
+    {"interest on debt 51 %", with(1000, 0, [](Assumptions& a) { a.debtInterestPct = 51; }), debtInterest, silent},
     {"yield before interest",
-     with(1000, 0, [](Assumptions& a) { a.securitiesYieldPct = a.debtInterestPct = 99; }), 8, silent},
-    {"growth before yield", with(1000, 101, [](Assumptions& a) { a.securitiesYieldPct = 99; }), 2, silent},
+     with(1000, 0, [](Assumptions& a) { a.securitiesYieldPct = a.debtInterestPct = 99; }), securitiesYield, silent},
+    {"growth before yield", with(1000, 101, [](Assumptions& a) { a.securitiesYieldPct = 99; }), salesGrowth, silent},
     {"turnovers of 0.1", with(1000, 0, [](Assumptions& a) {
          a.payablesTurnover = a.receivablesTurnover = a.inventoryTurnover = 0.1f;
      }), passes, silent},
-    {"payables turnover 0", with(1000, 0, [](Assumptions& a) { a.payablesTurnover = 0; }), 10, silent},
-    {"receivables turnover 0", with(1000, 0, [](Assumptions& a) { a.receivablesTurnover = 0; }), 11, silent},
-    {"inventory turnover 0", with(1000, 0, [](Assumptions& a) { a.inventoryTurnover = 0; }), 12, silent},
+    {"payables turnover 0", with(1000, 0, [](Assumptions& a) { a.payablesTurnover = 0; }), payablesTurnover, silent},
+    {"receivables turnover 0", with(1000, 0, [](Assumptions& a) { a.receivablesTurnover = 0; }), receivablesTurnover, silent},
+    {"inventory turnover 0", with(1000, 0, [](Assumptions& a) { a.inventoryTurnover = 0; }), inventoryTurnover, silent},
     {"all three turnovers 0", with(1000, 0, [](Assumptions& a) {
          a.payablesTurnover = a.receivablesTurnover = a.inventoryTurnover = 0;
-     }), 10, silent},
+     }), payablesTurnover, silent},
     {"interest before turnovers", with(1000, 0, [](Assumptions& a) {
          a.debtInterestPct = 51;
          a.inventoryTurnover = 0;
-     }), 9, silent},
-    {"a fresh model", Assumptions{}, 10, silent},
+     }), debtInterest, silent},
+    {"a fresh model", Assumptions{}, payablesTurnover, silent},
     // How the powers are formed shows only in year 3, the largest year.
     // The cube is the rounded square times the factor, each a single product:
     // 999,999.0625 here, where a cube rounded once from double precision
     // would give 999,999.0 and pass.
-    {"624,370 at 17 % just over in year 3", with(624370, 17), 1, message},
+    {"624,370 at 17 % just over in year 3", with(624370, 17), priorYearSales, message},
     {"624,369 at 17 %", with(624369, 17), passes, silent},
     // Growing the sales a year at a time, (sales x factor) x factor x
     // factor, would give 999,999.0 and pass; the cube times the sales is
     // 999,999.0625.
-    {"207,176 at 69 % just over in year 3", with(207176, 69), 1, message},
+    {"207,176 at 69 % just over in year 3", with(207176, 69), priorYearSales, message},
     {"207,175 at 69 %", with(207175, 69), passes, silent},
 };
+
+// The rule alone names the same field, with no screen to ring or write on.
+TEST(InputLimits, FirstFaultIsTheFieldToCorrect) {
+    for (const LimitCase& limit : limitCases) {
+        EXPECT_EQ(firstInputLimitFault(limit.assumptions), limit.field) << limit.name;
+    }
+}
 
 TEST(InputLimits, RefuseInTheirFixedOrder) {
     for (const LimitCase& limit : limitCases) {
@@ -140,6 +149,7 @@ TEST(InputLimits, StoreTheGrowthFactorWhateverTheOutcome) {
         console.type({k('x')});
         checkInputLimits(screen, model);
         EXPECT_EQ(model.rates.growthFactor, growth.growthFactor) << growth.assumptions.salesGrowthPct;
+        EXPECT_EQ(trellis::growthFactor(growth.assumptions), growth.growthFactor);
     }
 }
 
@@ -152,7 +162,7 @@ TEST(InputLimits, AnyKeyDismissesTheSalesMessage) {
         model.assumptions = with(999999, 1);
         console.type({dismiss, k('7')});
 
-        EXPECT_EQ(checkInputLimits(screen, model), 1);
+        EXPECT_EQ(checkInputLimits(screen, model), priorYearSales);
         EXPECT_EQ(console.pendingKeys.size(), 1u);
         EXPECT_EQ(console.bells, 1);
         EXPECT_EQ(screen.rowText(24), keyHelp);

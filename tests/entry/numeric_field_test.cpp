@@ -22,15 +22,53 @@ enum class Shape { Amount, Growth, Percent, Turnover };
 NumericField fieldOf(Shape shape, float* target) {
     switch (shape) {
     case Shape::Amount:
-        return {6, 23, 29, 29, 30, "###,###", "   ,   ", 6, target, 2, 9, FieldKind::Whole};
+        return {.row = 6, .valueColumn = 23, .pattern = "###,###", .target = target};
     case Shape::Growth:
-        return {7, 22, 24, 24, 25, "###", "   ", 3, target, 3, 1, FieldKind::Signed};
+        return {.row = 7, .valueColumn = 22, .pattern = "###", .target = target, .kind = FieldKind::Signed};
     case Shape::Percent:
-        return {10, 23, 24, 24, 25, "##", "  ", 2, target, 4, 2, FieldKind::Whole};
+        return {.row = 10, .valueColumn = 23, .pattern = "##", .target = target};
     case Shape::Turnover:
-        return {12, 63, 63, 65, 66, "#.#", " . ", 0, target, 11, 9, FieldKind::Tenths};
+        return {.row = 12, .valueColumn = 63, .pattern = "#.#", .target = target, .kind = FieldKind::Tenths};
     }
     return {};
+}
+
+// Where the cursor stands and what a cleared field shows follow from the
+// pattern and the value's first column, as the input screens have them.
+TEST(FieldShape, FollowsFromThePatternAndWhereTheValueStarts) {
+    struct ShapeCase {
+        Shape shape;
+        int valueColumn;
+        int typingColumn;
+        int tenthsColumn;
+        int fullColumn;
+        std::optional<int> maxChars;
+        std::string clearText;
+    };
+    constexpr int noTenths = 0;
+    const std::vector<ShapeCase> cases = {
+        {Shape::Amount, 23, 29, noTenths, 30, 6, "   ,   "},
+        {Shape::Amount, 62, 68, noTenths, 69, 6, "   ,   "},
+        {Shape::Amount, 24, 30, noTenths, 31, 6, "   ,   "},
+        {Shape::Growth, 22, 24, noTenths, 25, 3, "   "},
+        {Shape::Percent, 23, 24, noTenths, 25, 2, "  "},
+        {Shape::Percent, 64, 65, noTenths, 66, 2, "  "},
+        {Shape::Turnover, 63, 63, 65, 66, std::nullopt, " . "},
+    };
+    for (const ShapeCase& shape : cases) {
+        NumericField field = fieldOf(shape.shape, nullptr);
+        field.valueColumn = shape.valueColumn;
+        SCOPED_TRACE(::testing::Message() << field.pattern << " at " << field.valueColumn);
+        EXPECT_EQ(typingCursorColumn(field), shape.typingColumn);
+        if (shape.tenthsColumn != noTenths) {
+            EXPECT_EQ(tenthsCursorColumn(field), shape.tenthsColumn);
+        }
+        EXPECT_EQ(fullCursorColumn(field), shape.fullColumn);
+        if (shape.maxChars) {
+            EXPECT_EQ(maxChars(field), *shape.maxChars);
+        }
+        EXPECT_EQ(clearText(field), shape.clearText);
+    }
 }
 
 struct Still {
@@ -202,7 +240,7 @@ TEST(FieldEditor, FollowsItsRulesKeyByKey) {
             EXPECT_TRUE(cursor.shown);
             EXPECT_EQ(cursor.shape, edit.still->shape);
         }
-        EXPECT_EQ(screen.rowText(field.row).substr(field.valueColumn - 1, field.clearText.size()), edit.shown);
+        EXPECT_EQ(screen.rowText(field.row).substr(field.valueColumn - 1, field.pattern.size()), edit.shown);
     }
 }
 
@@ -246,24 +284,24 @@ TEST(FieldEditor, ComingBackStartsANewNumber) {
     EXPECT_EQ(value, 3);
 }
 
-TEST(FieldLoop, FollowsNextAndPreviousUntilBackOrContinue) {
+TEST(FieldLoop, CyclesThroughTheTableUntilBackOrContinue) {
     TestConsole console;
     TextScreen screen(console);
     float values[3] = {};
     const std::vector<NumericField> fields = {
-        {6, 23, 29, 29, 30, "###,###", "   ,   ", 6, &values[0], 2, 3, FieldKind::Whole},
-        {8, 23, 29, 29, 30, "###,###", "   ,   ", 6, &values[1], 3, 1, FieldKind::Whole},
-        {10, 23, 29, 29, 30, "###,###", "   ,   ", 6, &values[2], 1, 2, FieldKind::Whole},
+        {.row = 6, .valueColumn = 23, .pattern = "###,###", .target = &values[0]},
+        {.row = 8, .valueColumn = 23, .pattern = "###,###", .target = &values[1]},
+        {.row = 10, .valueColumn = 23, .pattern = "###,###", .target = &values[2]},
     };
     // 1 -> 2 -> 3 -> 1 (cyclic), back up 1 -> 3, then F10 there.
     console.type({k('1'), key::Enter, k('2'), key::Down, k('3'), key::Right, key::Up, k('4'), key::F10});
-    EXPECT_EQ(editFields(screen, fields, 1), FieldExit::Continue);
+    EXPECT_EQ(editFields(screen, fields, 0), FieldExit::Continue);
     EXPECT_EQ(values[0], 1);
     EXPECT_EQ(values[1], 2);
     EXPECT_EQ(values[2], 4);
 
     console.type({key::Left, key::PgDn});
-    EXPECT_EQ(editFields(screen, fields, 1), FieldExit::Back);
+    EXPECT_EQ(editFields(screen, fields, 0), FieldExit::Back);
     EXPECT_EQ(screen.grid().cursor.row, 10);
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "entry/input_rules.h"
 #include "model/projection.h"
 #include "support/projection_inputs.h"
 
@@ -60,16 +61,6 @@ private:
         };
     }
 
-    // The largest sales of the three years, formed in single precision.
-    static bool salesStayBelowSevenDigits(float priorYearSales, float growthPct) {
-        const float growthFactor = growthPct / 100.0f + 1.0f;
-        const float squared = growthFactor * growthFactor;
-        const float cubed = squared * growthFactor;
-        const double salesLimit = 999'999.0;
-        return priorYearSales * growthFactor <= salesLimit && squared * priorYearSales <= salesLimit &&
-            cubed * priorYearSales <= salesLimit;
-    }
-
     Assumptions assumptions() {
         Assumptions drawn{
             .salesGrowthPct = static_cast<float>(whole(-99, 100)),
@@ -84,9 +75,11 @@ private:
             .receivablesTurnover = turnover(),
             .inventoryTurnover = turnover(),
         };
+        // The other values are drawn within their limits, so only the sales
+        // limit can refuse them.
         do {
             drawn.priorYearSales = amount();
-        } while (!salesStayBelowSevenDigits(drawn.priorYearSales, drawn.salesGrowthPct));
+        } while (firstInputLimitFault(drawn));
         return drawn;
     }
 

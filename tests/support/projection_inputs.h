@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "entry/input_rules.h"
 #include "entry/opening_balance_screen.h"
 #include "model/projection_model.h"
 
@@ -14,7 +15,7 @@ inline void confirmInputs(ProjectionModel& model) {
     if (totalOpeningBalance(model) != OpeningBalanceCheck::Accepted) {
         throw std::invalid_argument("the opening balance sheet refuses these figures");
     }
-    model.rates.growthFactor = model.assumptions.salesGrowthPct / 100.0f + 1.0f;
+    model.rates.growthFactor = growthFactor(model.assumptions);
 }
 
 // The business of the worked example: 460,000 of assets, 600,000 of sales
