@@ -25,14 +25,15 @@ struct KeyCode {
 namespace key {
 inline constexpr KeyCode Interrupt = KeyCode::ordinary(3);  // Ctrl+C
 inline constexpr KeyCode Bell = KeyCode::ordinary(7);
-inline constexpr KeyCode Backspace = KeyCode::ordinary(8);
+inline constexpr KeyCode CtrlH = KeyCode::ordinary(8);
 inline constexpr KeyCode Tab = KeyCode::ordinary(9);
 inline constexpr KeyCode Enter = KeyCode::ordinary(13);
 inline constexpr KeyCode Escape = KeyCode::ordinary(27);
 inline constexpr KeyCode Space = KeyCode::ordinary(32);
 inline constexpr KeyCode Minus = KeyCode::ordinary('-');
 inline constexpr KeyCode Point = KeyCode::ordinary('.');
-inline constexpr KeyCode Delete127 = KeyCode::ordinary(127);
+// The Backspace key sends 127; Ctrl+H, the older form, sends 8.
+inline constexpr KeyCode Backspace = KeyCode::ordinary(127);
 
 inline constexpr KeyCode F1 = KeyCode::extended(59);
 inline constexpr KeyCode F2 = KeyCode::extended(60);

@@ -100,7 +100,7 @@ const Sample samples[] = {
     {"any, Enter", "\r", {key::Enter}},
     {"any, Alt+0 in place of F10", "\033"s + "0", {key::F10}},
     {"any, Ctrl+C reaches the screen as itself", "\003", {key::Interrupt}},
-    {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Delete127, key::Backspace}},
+    {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Backspace, key::CtrlH}},
     {"any, ordinary keys", "09 .-zE\t", {KeyCode::ordinary('0'), KeyCode::ordinary('9'), key::Space,
                                          key::Point, key::Minus, KeyCode::ordinary('z'),
                                          KeyCode::ordinary('E'), key::Tab}},
