@@ -75,10 +75,10 @@ void TerminalConsole::present(const ScreenGrid& grid) {
 // screens drew before it, in the same write.
 void TerminalConsole::bell() { bells_ += '\a'; }
 
-std::optional<KeyCode> TerminalConsole::readKey(bool wait) {
+std::optional<KeyCode> TerminalConsole::readKey(KeyWait wait) {
     send(std::exchange(unsent_, {}));
     if (keys_.empty()) gatherInput(0);
-    while (wait && keys_.empty()) gatherInput(escapeWaitMilliseconds());
+    while (wait == KeyWait::Block && keys_.empty()) gatherInput(escapeWaitMilliseconds());
     if (keys_.empty()) return std::nullopt;
     const KeyCode key = keys_.front();
     keys_.pop_front();

@@ -80,10 +80,10 @@ class SoakConsole : public TestConsole {
 public:
     SoakConsole(std::uint32_t seed, int keyCount) : keys_(seed), keysLeft_(keyCount) {}
 
-    std::optional<KeyCode> readKey(bool wait) override {
+    std::optional<KeyCode> readKey(KeyWait wait) override {
         beforeEachKey();
         if (keysLeft_ == 0) {
-            if (wait) throw ScriptEnded{};
+            if (wait == KeyWait::Block) throw ScriptEnded{};
             return std::nullopt;
         }
         --keysLeft_;
