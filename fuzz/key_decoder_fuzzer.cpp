@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "terminal/key_decoder.h"
@@ -16,15 +17,10 @@ namespace {
 using trellis::KeyCode;
 
 // An ordinary key is any character but 0; an extended key must be one that
-// the screens know, or the unlisted key.
+// the screens know, the unlisted key among them.
 bool isKnownKey(KeyCode code) {
-    if (!code.isExtended()) return true;
-    std::uint8_t scanCode = code.scanCode;
-    bool functionKey = scanCode >= 59 && scanCode <= 68;
-    bool cursorBlock = scanCode == 71 || scanCode == 72 || scanCode == 73 || scanCode == 75 ||
-                       scanCode == 77 || (scanCode >= 79 && scanCode <= 83);
-    return code == trellis::key::Unlisted || functionKey || cursorBlock || scanCode == 133 ||
-           scanCode == 134;
+    return !code.isExtended() || std::any_of(std::begin(trellis::key::all), std::end(trellis::key::all),
+                                             [code](const trellis::key::NamedKey& known) { return known.code == code; });
 }
 
 void require(bool condition) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace trellis {
 
@@ -60,6 +61,24 @@ inline constexpr KeyCode F12 = KeyCode::extended(134);
 // What an escape sequence, a modified key or a multi-byte character that
 // no screen compares becomes: consumed whole, as one key nobody expects.
 inline constexpr KeyCode Unlisted = KeyCode::extended(0);
+
+// A key as a person calls it.
+struct NamedKey {
+    KeyCode code;
+    std::string_view name;
+};
+
+// Every key named above, for whatever must know them all: no extended key
+// outside this list may reach a screen.
+inline constexpr NamedKey all[] = {
+    {Interrupt, "Ctrl+C"}, {Bell, "Ctrl+G"}, {CtrlH, "Ctrl+H"}, {Tab, "Tab"}, {Enter, "Enter"},
+    {Escape, "Esc"}, {Space, "Space"}, {Minus, "-"}, {Point, "."}, {Backspace, "Backspace"},
+    {F1, "F1"}, {F2, "F2"}, {F3, "F3"}, {F4, "F4"}, {F5, "F5"}, {F6, "F6"},
+    {F7, "F7"}, {F8, "F8"}, {F9, "F9"}, {F10, "F10"}, {F11, "F11"}, {F12, "F12"},
+    {Home, "Home"}, {Up, "Up"}, {PgUp, "PgUp"}, {Left, "Left"}, {Right, "Right"},
+    {End, "End"}, {Down, "Down"}, {PgDn, "PgDn"}, {Insert, "Ins"}, {Del, "Del"},
+    {Unlisted, "Unlisted"},
+};
 }  // namespace key
 
 }  // namespace trellis

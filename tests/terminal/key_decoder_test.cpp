@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +20,16 @@ constexpr KeyCode x = KeyCode::ordinary('x');
 std::string named(const Keys& keys) {
     std::string text;
     for (KeyCode code : keys) {
-        if (code == key::Unlisted) {
-            text += "Unlisted ";
+        auto known = std::find_if(std::begin(key::all), std::end(key::all),
+                                  [code](const key::NamedKey& named) { return named.code == code; });
+        if (known != std::end(key::all)) {
+            text += known->name;
         } else if (code.isExtended()) {
-            text += "scan" + std::to_string(code.scanCode) + " ";
+            text += "scan " + std::to_string(code.scanCode);
         } else {
-            text += "char" + std::to_string(code.character) + " ";
+            text += "char " + std::to_string(code.character);
         }
+        text += ' ';
     }
     return text;
 }
@@ -156,6 +161,18 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
         KeyDecoder decoder;
         EXPECT_EQ(named(feedAll(decoder, sample.bytes)), named(sample.keys)) << sample.terminal;
         EXPECT_FALSE(decoder.holdsPartialKey()) << sample.terminal;
+    }
+}
+
+// A key the screens name but no terminal's bytes become would be a key no
+// user can press.
+TEST(KeyDecoder, DecodesEveryExtendedKeyFromSomeTerminal) {
+    for (const key::NamedKey& named : key::all) {
+        if (!named.code.isExtended()) continue;
+        bool sent = std::any_of(std::begin(samples), std::end(samples), [&](const Sample& sample) {
+            return std::find(sample.keys.begin(), sample.keys.end(), named.code) != sample.keys.end();
+        });
+        EXPECT_TRUE(sent) << named.name;
     }
 }
 
