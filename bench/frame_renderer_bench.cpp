@@ -20,7 +20,7 @@ public:
 
     void present(const ScreenGrid& grid) override { frame = grid; }
     void bell() override {}
-    std::optional<KeyCode> readKey(bool) override { throw Taken{}; }
+    std::optional<KeyCode> readKey(KeyWait) override { throw Taken{}; }
     [[noreturn]] void endProgram(int) override { throw Taken{}; }
 
     ScreenGrid frame;

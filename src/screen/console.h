@@ -7,6 +7,12 @@
 
 namespace trellis {
 
+// Whether reading a key waits for one.
+enum class KeyWait {
+    Poll,   // returns at once, with nothing when no key is waiting
+    Block,  // waits until a key arrives
+};
+
 // What lies under the text screen: a real terminal, or a scripted console in
 // the tests. The grid is the truth; a console only shows it and hands keys up.
 class Console {
@@ -17,9 +23,8 @@ public:
     virtual void present(const ScreenGrid& grid) = 0;
     // Sounds the bell once, in order with the frames presented.
     virtual void bell() = 0;
-    // The oldest waiting key. Without `wait` it returns at once, with nothing
-    // when no key is waiting; with `wait` it blocks until a key arrives.
-    virtual std::optional<KeyCode> readKey(bool wait) = 0;
+    // The oldest waiting key, if one comes as `wait` allows.
+    virtual std::optional<KeyCode> readKey(KeyWait wait) = 0;
     // Ends the run with the exit status once the last frame is shown.
     [[noreturn]] virtual void endProgram(int status) = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace trellis {
 
@@ -25,14 +26,15 @@ struct KeyCode {
 namespace key {
 inline constexpr KeyCode Interrupt = KeyCode::ordinary(3);  // Ctrl+C
 inline constexpr KeyCode Bell = KeyCode::ordinary(7);
-inline constexpr KeyCode Backspace = KeyCode::ordinary(8);
+inline constexpr KeyCode CtrlH = KeyCode::ordinary(8);
 inline constexpr KeyCode Tab = KeyCode::ordinary(9);
 inline constexpr KeyCode Enter = KeyCode::ordinary(13);
 inline constexpr KeyCode Escape = KeyCode::ordinary(27);
 inline constexpr KeyCode Space = KeyCode::ordinary(32);
 inline constexpr KeyCode Minus = KeyCode::ordinary('-');
 inline constexpr KeyCode Point = KeyCode::ordinary('.');
-inline constexpr KeyCode Delete127 = KeyCode::ordinary(127);
+// The Backspace key sends 127; Ctrl+H, the older form, sends 8.
+inline constexpr KeyCode Backspace = KeyCode::ordinary(127);
 
 inline constexpr KeyCode F1 = KeyCode::extended(59);
 inline constexpr KeyCode F2 = KeyCode::extended(60);
@@ -59,6 +61,24 @@ inline constexpr KeyCode F12 = KeyCode::extended(134);
 // What an escape sequence, a modified key or a multi-byte character that
 // no screen compares becomes: consumed whole, as one key nobody expects.
 inline constexpr KeyCode Unlisted = KeyCode::extended(0);
+
+// A key as a person calls it.
+struct NamedKey {
+    KeyCode code;
+    std::string_view name;
+};
+
+// Every key named above, for whatever must know them all: no extended key
+// outside this list may reach a screen.
+inline constexpr NamedKey all[] = {
+    {Interrupt, "Ctrl+C"}, {Bell, "Ctrl+G"}, {CtrlH, "Ctrl+H"}, {Tab, "Tab"}, {Enter, "Enter"},
+    {Escape, "Esc"}, {Space, "Space"}, {Minus, "-"}, {Point, "."}, {Backspace, "Backspace"},
+    {F1, "F1"}, {F2, "F2"}, {F3, "F3"}, {F4, "F4"}, {F5, "F5"}, {F6, "F6"},
+    {F7, "F7"}, {F8, "F8"}, {F9, "F9"}, {F10, "F10"}, {F11, "F11"}, {F12, "F12"},
+    {Home, "Home"}, {Up, "Up"}, {PgUp, "PgUp"}, {Left, "Left"}, {Right, "Right"},
+    {End, "End"}, {Down, "Down"}, {PgDn, "PgDn"}, {Insert, "Ins"}, {Del, "Del"},
+    {Unlisted, "Unlisted"},
+};
 }  // namespace key
 
 }  // namespace trellis

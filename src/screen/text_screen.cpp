@@ -53,13 +53,13 @@ void TextScreen::writeFormatted(std::string_view pattern, std::initializer_list<
 
 std::optional<KeyCode> TextScreen::pollKey() {
     console_.present(grid_);
-    return screened(console_.readKey(false));
+    return screened(console_.readKey(KeyWait::Poll));
 }
 
 KeyCode TextScreen::waitForKey() {
     for (;;) {
         console_.present(grid_);
-        if (auto key = screened(console_.readKey(true))) return *key;
+        if (auto key = screened(console_.readKey(KeyWait::Block))) return *key;
     }
 }
 

@@ -89,7 +89,7 @@ KeyCode singleShiftLetterKey(std::uint8_t letter) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyCode>& keys) {
+void KeyDecoder::feed(std::uint8_t byte, Time at, std::vector<KeyCode>& keys) {
     switch (stage_) {
     case Stage::Idle: startKey(byte, keys); break;
     case Stage::Escape: afterEscape(byte, keys); break;
@@ -98,14 +98,23 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyCode>& keys) {
     case Stage::SingleShift: inSingleShift(byte, keys); break;
     case Stage::Character: inCharacter(byte, keys); break;
     }
+    if (stage_ != Stage::Idle) deadline_ = at + waitAfter(stage_);
 }
 
-bool KeyDecoder::holdsPartialKey() const { return stage_ != Stage::Idle; }
+std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
+    if (stage_ == Stage::Idle) return std::nullopt;
+    return deadline_;
+}
 
-void KeyDecoder::expire(std::vector<KeyCode>& keys) {
-    if (stage_ == Stage::Idle) return;
+void KeyDecoder::timePassed(Time now, std::vector<KeyCode>& keys) {
+    if (stage_ == Stage::Idle || now < deadline_) return;
     finish(stage_ == Stage::Escape ? key::Escape : key::Unlisted, keys);
 }
+
+// A terminal sends the bytes of one key together, so 25 ms tells a typed Esc
+// from the start of a sequence without a pause anyone notices; the rest of a
+// sequence or a character gets no longer.
+std::chrono::milliseconds KeyDecoder::waitAfter(Stage) { return std::chrono::milliseconds{25}; }
 
 void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte == escape) {

@@ -2,15 +2,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "screen/key_code.h"
 
 namespace trellis {
 
-// Turns the bytes a terminal sends into key codes. A pure object: it is fed
-// bytes as they are read and told when time has passed without one, so a
-// lone Esc can be told from the start of an escape sequence.
+// Turns the bytes a terminal sends into key codes. A pure object with no
+// clock of its own: it is fed bytes with the time they were read, says by
+// when it wants to hear of the next, and is told the time when none came,
+// so a lone Esc can be told from the start of an escape sequence.
 //
 // Every key press becomes exactly one key code: an escape sequence, an Alt
 // key (Esc first) or a multi-byte UTF-8 character that no screen compares is
@@ -19,16 +21,21 @@ namespace trellis {
 // so no stream of bytes can make it grow.
 class KeyDecoder {
 public:
-    // How long a held Esc may wait for the rest of its sequence.
-    static constexpr std::chrono::milliseconds escapeTimeout{25};
+    // The reader's clock; a test counts its own time from any point.
+    using Clock = std::chrono::steady_clock;
+    using Time = Clock::time_point;
 
-    // Takes one byte; the keys it completes are appended to `keys`.
-    void feed(std::uint8_t byte, std::vector<KeyCode>& keys);
-    // Whether bytes are held that may still be the start of a sequence; the
-    // reader waits at most `escapeTimeout` for more before calling `expire`.
-    bool holdsPartialKey() const;
-    // No byte came in time: what is held is taken as typed.
-    void expire(std::vector<KeyCode>& keys);
+    // Takes one byte read at `at`; the keys it completes are appended to
+    // `keys`. However late a byte is fed, it goes on with what is held: only
+    // `timePassed` gives up on a key, as a reader busy elsewhere may read
+    // late what the terminal sent in time.
+    void feed(std::uint8_t byte, Time at, std::vector<KeyCode>& keys);
+    // When the decoder wants to be told the time if no byte has come by
+    // then; nothing while it holds no bytes, so the reader may wait for ever.
+    std::optional<Time> deadline() const;
+    // No byte came before `now`: once the deadline is reached, what is held
+    // is taken as typed.
+    void timePassed(Time now, std::vector<KeyCode>& keys);
 
 private:
     // Where the decoder stands within the key being read.
@@ -40,6 +47,9 @@ private:
         SingleShift,       // after Esc O
         Character,         // within a multi-byte UTF-8 character
     };
+
+    // How long the bytes held at `stage` wait for the next one.
+    static std::chrono::milliseconds waitAfter(Stage stage);
 
     void startKey(std::uint8_t byte, std::vector<KeyCode>& keys);
     void afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys);
@@ -59,6 +69,8 @@ private:
     void breakOff(std::uint8_t byte, std::vector<KeyCode>& keys);
 
     Stage stage_ = Stage::Idle;
+    // When what is held is given up, unless a byte comes first.
+    Time deadline_{};
     bool alt_ = false;
     // The parameter of a sequence, as far as a known key can have one: a
     // single number below 1000 ("21" in Esc [ 2 1 ~); anything more, such

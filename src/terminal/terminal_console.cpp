@@ -4,8 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +20,7 @@ namespace trellis {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = KeyDecoder::Clock;
 
 // A terminal that cannot tell its size is taken to be just large enough.
 TerminalSize currentSize() {
@@ -75,10 +77,10 @@ void TerminalConsole::present(const ScreenGrid& grid) {
 // screens drew before it, in the same write.
 void TerminalConsole::bell() { bells_ += '\a'; }
 
-std::optional<KeyCode> TerminalConsole::readKey(bool wait) {
+std::optional<KeyCode> TerminalConsole::readKey(KeyWait wait) {
     send(std::exchange(unsent_, {}));
     if (keys_.empty()) gatherInput(0);
-    while (wait && keys_.empty()) gatherInput(escapeWaitMilliseconds());
+    while (wait == KeyWait::Block && keys_.empty()) gatherInput(keyWaitMilliseconds());
     if (keys_.empty()) return std::nullopt;
     const KeyCode key = keys_.front();
     keys_.pop_front();
@@ -110,7 +112,7 @@ void TerminalConsole::gatherInput(int timeoutMilliseconds) {
     } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminalLost();
     }
-    expireHeldKey();
+    tellDecoderTheTime();
 }
 
 void TerminalConsole::readTerminal() {
@@ -119,23 +121,24 @@ void TerminalConsole::readTerminal() {
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (count <= 0) terminalLost();
 
+    const KeyDecoder::Time readAt = Clock::now();
     std::vector<KeyCode> keys;
-    for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)], keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
-    lastByteAt_ = Clock::now();
-}
-
-void TerminalConsole::expireHeldKey() {
-    if (!decoder_.holdsPartialKey() || Clock::now() < lastByteAt_ + KeyDecoder::escapeTimeout) return;
-    std::vector<KeyCode> keys;
-    decoder_.expire(keys);
+    for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)], readAt, keys);
     keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
-// Without a held partial key the wait has no end but a key or a signal.
-int TerminalConsole::escapeWaitMilliseconds() const {
-    if (!decoder_.holdsPartialKey()) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastByteAt_ + KeyDecoder::escapeTimeout - Clock::now());
+void TerminalConsole::tellDecoderTheTime() {
+    std::vector<KeyCode> keys;
+    decoder_.timePassed(Clock::now(), keys);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
+// Until the decoder's deadline; without one the wait has no end but a key
+// or a signal.
+int TerminalConsole::keyWaitMilliseconds() const {
+    const std::optional<KeyDecoder::Time> deadline = decoder_.deadline();
+    if (!deadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 

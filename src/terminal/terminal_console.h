@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -24,7 +23,7 @@ public:
 
     void present(const ScreenGrid& grid) override;
     void bell() override;
-    std::optional<KeyCode> readKey(bool wait) override;
+    std::optional<KeyCode> readKey(KeyWait wait) override;
     [[noreturn]] void endProgram(int status) override;
 
 private:
@@ -34,8 +33,8 @@ private:
     // on what came.
     void gatherInput(int timeoutMilliseconds);
     void readTerminal();
-    void expireHeldKey();
-    int escapeWaitMilliseconds() const;
+    void tellDecoderTheTime();
+    int keyWaitMilliseconds() const;
     void actOnSignals();
     void repaint();
     void send(const std::string& bytes);
@@ -54,7 +53,6 @@ private:
     std::string bells_;
     KeyDecoder decoder_;
     std::deque<KeyCode> keys_;
-    std::chrono::steady_clock::time_point lastByteAt_;
 };
 
 }  // namespace trellis

@@ -105,8 +105,8 @@ constexpr auto Back = FieldExit::Back;
 constexpr auto Continue = FieldExit::Continue;
 
 const std::vector<KeyCode> ignoredEverywhere = {
-    k('a'),  k('Z'),    k('+'),        k(','),      key::Backspace, key::Escape, key::Tab,
-    key::Home, key::End, key::PgUp, key::Insert, key::F1,        key::Unlisted, key::Delete127,
+    k('a'),    k('Z'),   k('+'),    k(','),      key::CtrlH, key::Escape,   key::Tab,
+    key::Home, key::End, key::PgUp, key::Insert, key::F1,    key::Unlisted, key::Backspace,
 };
 
 std::vector<KeyCode> operator+(std::vector<KeyCode> first, const std::vector<KeyCode>& then) {

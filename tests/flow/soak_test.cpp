@@ -43,8 +43,8 @@ constexpr auto soakKeys = std::to_array<WeightedKey>({
     {typed('y'), 4, "y"}, {typed('Y'), 1, "Y"}, {typed('n'), 2, "n"}, {typed('N'), 1, "N"},
     {typed('C'), 1, "C"}, {typed('c'), 1, "c"}, {typed('M'), 1, "M"}, {typed('m'), 1, "m"},
     {typed('a'), 1, "a"}, {typed('x'), 1, "x"}, {typed('Z'), 1, "Z"}, {typed('/'), 1, "/"},
-    {typed('~'), 1, "~"}, {key::Tab, 1, "Tab"}, {key::Backspace, 1, "Backspace"}, {key::Escape, 1, "Esc"},
-    {key::Delete127, 1, "char 127"}, {key::Bell, 1, "char 7"}, {KeyCode::ordinary(1), 1, "char 1"},
+    {typed('~'), 1, "~"}, {key::Tab, 1, "Tab"}, {key::CtrlH, 1, "Ctrl+H"}, {key::Escape, 1, "Esc"},
+    {key::Backspace, 1, "Backspace"}, {key::Bell, 1, "char 7"}, {KeyCode::ordinary(1), 1, "char 1"},
     {KeyCode::ordinary(200), 1, "char 200"}, {KeyCode::ordinary(255), 1, "char 255"},
     {key::Home, 1, "Home"}, {key::PgUp, 1, "PgUp"}, {key::Insert, 1, "Ins"}, {key::F1, 1, "F1"},
     {key::F11, 1, "F11"}, {key::Unlisted, 1, "unlisted"},
@@ -80,10 +80,10 @@ class SoakConsole : public TestConsole {
 public:
     SoakConsole(std::uint32_t seed, int keyCount) : keys_(seed), keysLeft_(keyCount) {}
 
-    std::optional<KeyCode> readKey(bool wait) override {
+    std::optional<KeyCode> readKey(KeyWait wait) override {
         beforeEachKey();
         if (keysLeft_ == 0) {
-            if (wait) throw ScriptEnded{};
+            if (wait == KeyWait::Block) throw ScriptEnded{};
             return std::nullopt;
         }
         --keysLeft_;

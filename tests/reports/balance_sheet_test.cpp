@@ -70,7 +70,7 @@ class BalanceSheetExits : public BalanceSheetTest, public ::testing::WithParamIn
 // Enter, Esc, letters, arrows and PgDn do nothing here, on the sheet and on
 // the display-limit line alike.
 constexpr std::initializer_list<KeyCode> ignoredKeys = {
-    key::Enter, key::Escape, key::Space, key::Backspace, KeyCode::ordinary('y'), KeyCode::ordinary('E'),
+    key::Enter, key::Escape, key::Space, key::CtrlH, KeyCode::ordinary('y'), KeyCode::ordinary('E'),
     key::Up, key::Down, key::Left, key::Right, key::PgDn, key::PgUp, key::Del, key::Home, key::F1, key::F9,
     key::Unlisted};
 

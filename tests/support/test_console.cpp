@@ -17,9 +17,9 @@ void TestConsole::present(const ScreenGrid& grid) {
 
 void TestConsole::bell() { ++bells; }
 
-std::optional<KeyCode> TestConsole::readKey(bool wait) {
+std::optional<KeyCode> TestConsole::readKey(KeyWait wait) {
     if (pendingKeys.empty()) {
-        if (wait) throw ScriptEnded{};
+        if (wait == KeyWait::Block) throw ScriptEnded{};
         return std::nullopt;
     }
     KeyCode key = pendingKeys.front();

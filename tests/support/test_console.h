@@ -30,7 +30,7 @@ public:
 
     void present(const ScreenGrid& grid) override;
     void bell() override;
-    std::optional<KeyCode> readKey(bool wait) override;
+    std::optional<KeyCode> readKey(KeyWait wait) override;
     [[noreturn]] void endProgram(int status) override;
 
     int bells = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +14,12 @@ namespace trellis {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 using Keys = std::vector<KeyCode>;
+using Time = KeyDecoder::Time;
+
+// Time as the tests count it; the decoder minds only the gaps.
+constexpr Time start{};
 
 constexpr KeyCode x = KeyCode::ordinary('x');
 
@@ -18,20 +27,40 @@ constexpr KeyCode x = KeyCode::ordinary('x');
 std::string named(const Keys& keys) {
     std::string text;
     for (KeyCode code : keys) {
-        if (code == key::Unlisted) {
-            text += "Unlisted ";
+        auto known = std::find_if(std::begin(key::all), std::end(key::all),
+                                  [code](const key::NamedKey& named) { return named.code == code; });
+        if (known != std::end(key::all)) {
+            text += known->name;
         } else if (code.isExtended()) {
-            text += "scan" + std::to_string(code.scanCode) + " ";
+            text += "scan " + std::to_string(code.scanCode);
         } else {
-            text += "char" + std::to_string(code.character) + " ";
+            text += "char " + std::to_string(code.character);
         }
+        text += ' ';
     }
     return text;
 }
 
-Keys feedAll(KeyDecoder& decoder, std::string_view bytes) {
+// Each byte as read at `at`.
+Keys feedAll(KeyDecoder& decoder, std::string_view bytes, Time at = start) {
     Keys keys;
-    for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte), keys);
+    for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte), at, keys);
+    return keys;
+}
+
+// The deadline as text a failure can show: its time from the start, in
+// milliseconds when it is a whole number of them.
+std::string deadlineOf(const KeyDecoder& decoder) {
+    std::optional<Time> deadline = decoder.deadline();
+    if (!deadline) return "none";
+    const std::chrono::nanoseconds after = *deadline - start;
+    if (after % 1ms != 0ns) return std::to_string(after.count()) + " ns";
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()) + " ms";
+}
+
+Keys timePassed(KeyDecoder& decoder, Time now) {
+    Keys keys;
+    decoder.timePassed(now, keys);
     return keys;
 }
 
@@ -100,7 +129,7 @@ const Sample samples[] = {
     {"any, Enter", "\r", {key::Enter}},
     {"any, Alt+0 in place of F10", "\033"s + "0", {key::F10}},
     {"any, Ctrl+C reaches the screen as itself", "\003", {key::Interrupt}},
-    {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Delete127, key::Backspace}},
+    {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Backspace, key::CtrlH}},
     {"any, ordinary keys", "09 .-zE\t", {KeyCode::ordinary('0'), KeyCode::ordinary('9'), key::Space,
                                          key::Point, key::Minus, KeyCode::ordinary('z'),
                                          KeyCode::ordinary('E'), key::Tab}},
@@ -155,11 +184,24 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
     for (const Sample& sample : samples) {
         KeyDecoder decoder;
         EXPECT_EQ(named(feedAll(decoder, sample.bytes)), named(sample.keys)) << sample.terminal;
-        EXPECT_FALSE(decoder.holdsPartialKey()) << sample.terminal;
+        EXPECT_EQ(deadlineOf(decoder), "none") << sample.terminal;
     }
 }
 
-// A sequence may arrive over several reads, each well within the timeout.
+// A key the screens name but no terminal's bytes become would be a key no
+// user can press.
+TEST(KeyDecoder, DecodesEveryExtendedKeyFromSomeTerminal) {
+    for (const key::NamedKey& named : key::all) {
+        if (!named.code.isExtended()) continue;
+        bool sent = std::any_of(std::begin(samples), std::end(samples), [&](const Sample& sample) {
+            return std::find(sample.keys.begin(), sample.keys.end(), named.code) != sample.keys.end();
+        });
+        EXPECT_TRUE(sent) << named.name;
+    }
+}
+
+// A sequence may arrive over several reads, the next just before the held
+// bytes would be given up.
 TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
     for (const Sample& sample : samples) {
         std::string_view bytes = sample.bytes;
@@ -167,19 +209,42 @@ TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
             KeyDecoder decoder;
             Keys keys = feedAll(decoder, bytes.substr(0, split));
             if (keys.empty()) {
-                EXPECT_TRUE(decoder.holdsPartialKey()) << sample.terminal << ", split at " << split;
+                EXPECT_EQ(deadlineOf(decoder), "25 ms") << sample.terminal << ", split at " << split;
             }
-            Keys rest = feedAll(decoder, bytes.substr(split));
+            EXPECT_EQ(named(timePassed(decoder, start + 24ms)), "") << sample.terminal << ", split at " << split;
+            Keys rest = feedAll(decoder, bytes.substr(split), start + 24ms);
             keys.insert(keys.end(), rest.begin(), rest.end());
             EXPECT_EQ(named(keys), named(sample.keys)) << sample.terminal << ", split at " << split;
         }
     }
 }
 
-// What the timeout finds held is taken as typed; afterwards nothing is held
+// Each byte gives the rest of the key the full wait again, so a key may
+// come slowly as long as no gap reaches the deadline.
+TEST(KeyDecoder, CountsTheWaitFromTheLastByte) {
+    KeyDecoder decoder;
+    feedAll(decoder, "\033", start);
+    feedAll(decoder, "[", start + 20ms);
+    EXPECT_EQ(deadlineOf(decoder), "45 ms");
+    EXPECT_EQ(named(timePassed(decoder, start + 44ms)), "");
+    feedAll(decoder, "2", start + 44ms);
+    EXPECT_EQ(deadlineOf(decoder), "69 ms");
+    EXPECT_EQ(named(timePassed(decoder, start + 69ms)), named({key::Unlisted}));
+    EXPECT_EQ(deadlineOf(decoder), "none");
+}
+
+// A byte the reader reads late still goes on with the key when nobody has
+// told the decoder that its deadline passed.
+TEST(KeyDecoder, OnlyTheTimeItIsToldEndsAHeldKey) {
+    KeyDecoder decoder;
+    feedAll(decoder, "\033", start);
+    EXPECT_EQ(named(feedAll(decoder, "[A", start + 1s)), named({key::Up}));
+}
+
+// What the deadline finds held is taken as typed; afterwards nothing is held
 // and the next byte starts a key of its own, so Esc, a pause and "0" is Esc
 // and "0", not F10.
-TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheTimeoutPasses) {
+TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheDeadlinePasses) {
     const Sample held[] = {
         {"lone Esc", "\033", {key::Escape}},
         {"Alt+Esc", "\033\033", {key::Unlisted}},
@@ -196,9 +261,11 @@ TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheTimeoutPasses) {
     for (const Sample& sample : held) {
         KeyDecoder decoder;
         Keys keys = feedAll(decoder, sample.bytes);
-        decoder.expire(keys);
-        EXPECT_FALSE(decoder.holdsPartialKey()) << sample.terminal;
-        decoder.feed('0', keys);
+        Keys givenUp = timePassed(decoder, start + 25ms);
+        keys.insert(keys.end(), givenUp.begin(), givenUp.end());
+        EXPECT_EQ(deadlineOf(decoder), "none") << sample.terminal;
+        Keys next = feedAll(decoder, "0", start + 26ms);
+        keys.insert(keys.end(), next.begin(), next.end());
         Keys expected = sample.keys;
         expected.push_back(zero);
         EXPECT_EQ(named(keys), named(expected)) << sample.terminal;
