@@ -188,6 +188,45 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
     }
 }
 
+// The starts that the table of well-formed UTF-8 sequences leaves out: the
+// overlong forms, the surrogates, code points above U+10FFFF and the bytes
+// that never begin a character. Each is followed by continuation bytes that
+// would complete a character of its length; none of them may join it, so
+// every byte is an unlisted key of its own.
+TEST(KeyDecoder, TakesEachByteOfAnIllFormedCharacterAsAKeyOfItsOwn) {
+    struct IllFormedStart {
+        std::uint8_t lead;
+        std::uint8_t lowestSecond;
+        std::uint8_t highestSecond;
+        int length;
+    };
+    constexpr IllFormedStart starts[] = {
+        {0xE0, 0x80, 0x9F, 3},  // overlong three-byte forms
+        {0xF0, 0x80, 0x8F, 4},  // overlong four-byte forms
+        {0xED, 0xA0, 0xBF, 3},  // surrogates
+        {0xF4, 0x90, 0xBF, 4},  // above U+10FFFF
+        {0xC0, 0x80, 0xBF, 2},  // overlong two-byte forms
+        {0xC1, 0x80, 0xBF, 2},
+    };
+    auto check = [](std::string bytes) {
+        KeyDecoder decoder;
+        const Keys unlisted(bytes.size(), key::Unlisted);
+        Keys expected = unlisted;
+        expected.push_back(x);
+        std::string shown;
+        for (char byte : bytes) shown += std::to_string(static_cast<std::uint8_t>(byte)) + ' ';
+        EXPECT_EQ(named(feedAll(decoder, bytes + 'x')), named(expected)) << "bytes " << shown;
+    };
+    for (const IllFormedStart& start : starts) {
+        for (int second = start.lowestSecond; second <= start.highestSecond; ++second) {
+            std::string bytes{static_cast<char>(start.lead), static_cast<char>(second)};
+            bytes.append(static_cast<std::size_t>(start.length - 2), '\x80');
+            check(bytes);
+        }
+    }
+    for (int lead = 0xF5; lead <= 0xFF; ++lead) check(std::string{static_cast<char>(lead), '\x80', '\x80', '\x80'});
+}
+
 // A key the screens name but no terminal's bytes become would be a key no
 // user can press.
 TEST(KeyDecoder, DecodesEveryExtendedKeyFromSomeTerminal) {
