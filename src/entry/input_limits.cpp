@@ -41,7 +41,7 @@ bool salesExceedLimit(const Assumptions& a, float growthFactor) {
 // that F10 here does not run the limits again.
 void showSalesLimitMessage(TextScreen& screen) {
     screen.useStatusColours();
-    screen.moveTo(statusRow, 1, false);
+    screen.moveTo(statusRow, 1, ShowCursor::No);
     screen.write(salesLimitMessage);
     screen.waitForKey();
     writeKeyHelp(screen);

@@ -29,13 +29,13 @@ public:
     void placeCursor() {
         switch (state_) {
         case EditState::Typing:
-            screen_.moveTo(field_.row, field_.typingCursorColumn, true, lowBar);
+            screen_.moveTo(field_.row, field_.typingCursorColumn, ShowCursor::Yes, lowBar);
             break;
         case EditState::AfterPoint:
-            screen_.moveTo(field_.row, field_.tenthsCursorColumn, true, lowBar);
+            screen_.moveTo(field_.row, field_.tenthsCursorColumn, ShowCursor::Yes, lowBar);
             break;
         case EditState::Full:
-            screen_.moveTo(field_.row, field_.fullCursorColumn, true, nearFullBlock);
+            screen_.moveTo(field_.row, field_.fullCursorColumn, ShowCursor::Yes, nearFullBlock);
             break;
         }
     }

@@ -132,7 +132,7 @@ OpeningBalanceScreen::Answer OpeningBalanceScreen::askInputOk() {
     screen_.useStatusColours();
     screen_.moveTo(statusRow, 1);
     screen_.write(inputOkQuestion());
-    screen_.moveTo(statusRow, answerColumn, true, nearFullBlock);
+    screen_.moveTo(statusRow, answerColumn, ShowCursor::Yes, nearFullBlock);
     for (;;) {
         const KeyCode key = screen_.waitForKey();
         if (!key.isSelectable()) continue;

@@ -47,7 +47,7 @@ void MainMenuScreen::draw() {
     s.writeLine("  Enter Selection: ");
 
     s.useFieldColours();
-    s.moveTo(selectionRow, selectionColumn, true, nearFullBlock);
+    s.moveTo(selectionRow, selectionColumn, ShowCursor::Yes, nearFullBlock);
 }
 
 MenuChoice MainMenuScreen::run() {
@@ -59,7 +59,7 @@ MenuChoice MainMenuScreen::run() {
         screen_.moveTo(selectionRow, selectionColumn);
         const char typed = static_cast<char>(key.character);
         screen_.write(std::string_view(&typed, 1));
-        screen_.moveTo(selectionRow, selectionColumn, true);
+        screen_.moveTo(selectionRow, selectionColumn, ShowCursor::Yes);
 
         switch (upperCase(typed)) {
         case 'C':

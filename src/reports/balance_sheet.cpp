@@ -66,7 +66,7 @@ void drawBalanceSheet(TextScreen& screen, const BalanceTable& balance) {
 void showDisplayLimit(TextScreen& screen) {
     screen.useStatusColours();
     screen.beep();
-    screen.moveTo(24, 1, false);
+    screen.moveTo(24, 1, ShowCursor::No);
     screen.write(displayLimitLine);
 }
 

@@ -66,16 +66,10 @@ constexpr std::array<CoveragePiece, 6> coveragePieces{{
 // Wide multiples of years 2 and 3 can carry the coverage row past column 80,
 // where it would wrap onto row 20 and push the rest of the statement down. What
 // does not fit on the row is left out instead.
-void writeWithinRow(TextScreen& screen, std::string_view text) {
-    const Cursor& cursor = screen.grid().cursor;
-    const int room = cursor.pendingWrap ? 0 : screenColumns - cursor.column + 1;
-    screen.write(text.substr(0, static_cast<std::size_t>(room)));
-}
-
 void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
     for (const CoveragePiece& piece : coveragePieces) {
         if (piece.column) screen.moveTo(coverageRow, *piece.column);
-        writeWithinRow(screen, formatPattern(piece.pattern, {flow(piece.cells, piece.year)}));
+        screen.writeWithinRow(formatPattern(piece.pattern, {flow(piece.cells, piece.year)}));
     }
     screen.writeLine();
 }
