@@ -22,9 +22,8 @@ constexpr int payablesTurnoverField = 10;
 constexpr int receivablesTurnoverField = 11;
 constexpr int inventoryTurnoverField = 12;
 
-constexpr std::string_view salesLimitMessage =
+constexpr StatusLine salesLimitMessage =
     "       Sales  >  1,000,000                                Press any key.        ";
-static_assert(salesLimitMessage.size() == screenColumns);
 
 // The powers are single-precision products: the square is growthFactor
 // times itself, the cube that rounded square times growthFactor. No step is
@@ -40,11 +39,9 @@ bool salesExceedLimit(const Assumptions& a, float growthFactor) {
 // The message covers the key help until a key, which is then dropped, so
 // that F10 here does not run the limits again.
 void showSalesLimitMessage(TextScreen& screen) {
-    screen.useStatusColours();
-    screen.moveTo(statusRow, 1, ShowCursor::No);
-    screen.write(salesLimitMessage);
+    drawStatusLine(screen, salesLimitMessage, StatusCursor::Hidden);
     screen.waitForKey();
-    writeKeyHelp(screen);
+    drawStatusLine(screen, keyHelpLine, StatusCursor::Kept);
     screen.useFieldColours();
 }
 

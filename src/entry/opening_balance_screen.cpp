@@ -1,7 +1,5 @@
 #include "entry/opening_balance_screen.h"
 
-#include <string>
-
 #include "entry/input_screen.h"
 
 namespace trellis {
@@ -68,11 +66,8 @@ void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
 
 constexpr int answerColumn = 24;
 
-std::string inputOkQuestion() {
-    std::string question = "     Input OK?  (y/n):";
-    question.resize(screenColumns, ' ');
-    return question;
-}
+constexpr StatusLine inputOkQuestion =
+    "     Input OK?  (y/n):                                                          ";
 
 }  // namespace
 
@@ -92,7 +87,7 @@ OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& 
     : screen_(screen), model_(model), fields_(amountFields(model.opening)) {}
 
 void OpeningBalanceScreen::draw() {
-    startInputScreen(screen_);
+    openScreen(screen_, keyHelpLine, StatusCursor::Kept);
     writeTexts(screen_, labels);
     showValues(screen_, fields_);
 }
@@ -129,9 +124,7 @@ void OpeningBalanceScreen::showTotals() {
 
 // Every key from "0" to "z" is echoed; only y and n answer.
 OpeningBalanceScreen::Answer OpeningBalanceScreen::askInputOk() {
-    screen_.useStatusColours();
-    screen_.moveTo(statusRow, 1);
-    screen_.write(inputOkQuestion());
+    drawStatusLine(screen_, inputOkQuestion, StatusCursor::Kept);
     screen_.moveTo(statusRow, answerColumn, ShowCursor::Yes, nearFullBlock);
     for (;;) {
         const KeyCode key = screen_.waitForKey();

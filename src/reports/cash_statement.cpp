@@ -78,7 +78,7 @@ void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
 
 void showCashStatement(TextScreen& screen, const ProjectionModel& model) {
     if (!fitsDisplay(model.cashStatement, CashStatementRow::netFlow, statementBounds)) return;
-    beginReport(screen, pressAnyKeyLine);
+    openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
     drawYearLines(screen, model.cashStatement, linesAboveCoverage);
     drawCoverageRow(screen, model.cashStatement);
     drawYearLines(screen, model.cashStatement, linesBelowCoverage);

@@ -39,7 +39,7 @@ constexpr std::array<Line, 21> incomeStatementLines{
 
 void showIncomeStatement(TextScreen& screen, const ProjectionModel& model) {
     if (!fitsDisplay(model.income, IncomeRow::netIncome, statementBounds)) return;
-    beginReport(screen, pressAnyKeyLine);
+    openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
     drawYearLines(screen, model.income, incomeStatementLines);
     screen.waitForKey();
 }

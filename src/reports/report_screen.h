@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/projection_model.h"
+#include "screen/screen_toolkit.h"
 #include "screen/text_screen.h"
 
 namespace trellis {
@@ -31,7 +32,7 @@ struct DisplayBounds {
 // -99,999.9 and 999,999.9; the statements compare their cells in single.
 inline constexpr DisplayBounds<float> statementBounds{-99999.8984375f, 999999.875f};
 
-inline constexpr std::string_view pressAnyKeyLine =
+inline constexpr StatusLine pressAnyKeyLine =
     "                                                         Press any key.         ";
 
 // Whether every cell of years 1 to 3 in rows 1 to lastRow lies within the
@@ -47,10 +48,6 @@ bool fitsDisplay(const ProjectionGrid<Number, Row>& table, Row lastRow, DisplayB
     }
     return true;
 }
-
-// A cleared screen in the normal colours with the status line across row 24;
-// the cursor is left hidden at row 1, column 1 for the report's lines.
-void beginReport(TextScreen& screen, std::string_view statusLine);
 
 // Each line with its line end, the amounts of years 1 to 3 filling the fields.
 template <typename Row, std::size_t Count>
