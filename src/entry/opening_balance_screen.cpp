@@ -64,10 +64,9 @@ void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
     balance(BalanceRow::balanceTotal, 0) = a.totalAssets;
 }
 
-constexpr int answerColumn = 24;
-
 constexpr StatusLine inputOkQuestion =
     "     Input OK?  (y/n):                                                          ";
+constexpr KeyPrompt inputOkAnswer{statusRow, 24};
 
 }  // namespace
 
@@ -125,15 +124,11 @@ void OpeningBalanceScreen::showTotals() {
 // Every key from "0" to "z" is echoed; only y and n answer.
 OpeningBalanceScreen::Answer OpeningBalanceScreen::askInputOk() {
     drawStatusLine(screen_, inputOkQuestion, StatusCursor::Kept);
-    screen_.moveTo(statusRow, answerColumn, ShowCursor::Yes, nearFullBlock);
+    placePromptCursor(screen_, inputOkAnswer);
     for (;;) {
-        const KeyCode key = screen_.waitForKey();
-        if (!key.isSelectable()) continue;
-        const char typed = static_cast<char>(key.character);
-        screen_.write(std::string_view(&typed, 1));
-        screen_.moveTo(statusRow, answerColumn);
+        const char typed = readEchoedKey(screen_, inputOkAnswer);
         if (typed == 'y' || typed == 'Y') return Answer::Confirmed;
-        if (typed == 'n' || typed == 'N') return Answer::Correct;
+        if (typed == 'n' || typed == 'N') return Answer::Revise;
     }
 }
 

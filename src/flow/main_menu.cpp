@@ -1,13 +1,13 @@
 #include "flow/main_menu.h"
 
 #include "flow/program.h"
+#include "screen/screen_toolkit.h"
 
 namespace trellis {
 
 namespace {
 
-constexpr int selectionRow = 20;
-constexpr int selectionColumn = 20;
+constexpr KeyPrompt selection{20, 20};
 
 // The normal colours of colour mode: bright white on blue keeps the field
 // colours, the status line and the menu letters legible against it.
@@ -47,21 +47,13 @@ void MainMenuScreen::draw() {
     s.writeLine("  Enter Selection: ");
 
     s.useFieldColours();
-    s.moveTo(selectionRow, selectionColumn, ShowCursor::Yes, nearFullBlock);
+    placePromptCursor(s, selection);
 }
 
 MenuChoice MainMenuScreen::run() {
     draw();
     for (;;) {
-        const KeyCode key = screen_.waitForKey();
-        if (!key.isSelectable()) continue;
-
-        screen_.moveTo(selectionRow, selectionColumn);
-        const char typed = static_cast<char>(key.character);
-        screen_.write(std::string_view(&typed, 1));
-        screen_.moveTo(selectionRow, selectionColumn, ShowCursor::Yes);
-
-        switch (upperCase(typed)) {
+        switch (upperCase(readEchoedKey(screen_, selection))) {
         case 'C':
             screen_.display = {"Y", colourForeground, colourBackground};
             return MenuChoice::Colour;

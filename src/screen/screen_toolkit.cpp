@@ -31,4 +31,20 @@ void writeTexts(TextScreen& screen, std::span<const ScreenText> texts) {
     }
 }
 
+void placePromptCursor(TextScreen& screen, KeyPrompt prompt) {
+    screen.moveTo(prompt.row, prompt.column, ShowCursor::Yes, nearFullBlock);
+}
+
+char readEchoedKey(TextScreen& screen, KeyPrompt prompt) {
+    for (;;) {
+        const KeyCode key = screen.waitForKey();
+        if (!key.isSelectable()) continue;
+        const char typed = static_cast<char>(key.character);
+        screen.moveTo(prompt.row, prompt.column);
+        screen.write(std::string_view(&typed, 1));
+        screen.moveTo(prompt.row, prompt.column, ShowCursor::Yes);
+        return typed;
+    }
+}
+
 }  // namespace trellis

@@ -52,4 +52,19 @@ struct ScreenText {
 
 void writeTexts(TextScreen& screen, std::span<const ScreenText> texts);
 
+// Where a one-key answer is typed and echoed: the main menu's selection and
+// the "Input OK?" question.
+struct KeyPrompt {
+    int row;
+    int column;
+};
+
+// The cursor shown on the prompt as a near-full block.
+void placePromptCursor(TextScreen& screen, KeyPrompt prompt);
+
+// Waits for a key from "0" to "z", dropping every other key without a sound,
+// and echoes it in the colours selected; the cursor stays on the prompt. The
+// echo stays until the next key overwrites it, whether or not it answers.
+char readEchoedKey(TextScreen& screen, KeyPrompt prompt);
+
 }  // namespace trellis
