@@ -16,6 +16,12 @@ namespace {
 // its reports between two passes through the input screens.
 enum class Step { MainMenu, OpeningBalance, Assumptions, ProjectionAndReports };
 
+Step afterMainMenu(TextScreen& screen, MenuChoice choice) {
+    if (choice == MenuChoice::Exit) quitProgram(screen);
+    screen.display = displayStateFor(choice);
+    return Step::OpeningBalance;
+}
+
 Step afterOpeningBalance(FieldExit exit) {
     return exit == FieldExit::Continue ? Step::Assumptions : Step::MainMenu;
 }
@@ -69,8 +75,7 @@ void runProgram(TextScreen& screen, ProjectionModel& model) {
     for (;;) {
         switch (step) {
         case Step::MainMenu:
-            MainMenuScreen(screen).run();
-            step = Step::OpeningBalance;
+            step = afterMainMenu(screen, MainMenuScreen(screen).run());
             break;
         case Step::OpeningBalance:
             step = afterOpeningBalance(OpeningBalanceScreen(screen, model).run());
