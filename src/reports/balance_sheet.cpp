@@ -46,19 +46,10 @@ constexpr std::array<Line, 22> balanceSheetLines{
     Line::amounts("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
 };
 
-// Each line with its line end, the Start column and the three year ends
-// filling the fields.
+// The Start column and the three year ends fill each line of amounts.
 void drawBalanceSheet(TextScreen& screen, const BalanceTable& balance) {
     openScreen(screen, recycleOrContinueLine, StatusCursor::Hidden);
-    for (const Line& line : balanceSheetLines) {
-        if (line.cells) {
-            const Row row = *line.cells;
-            screen.writeFormatted(line.pattern, {balance(row, 0), balance(row, 1), balance(row, 2), balance(row, 3)},
-                                  LineEnd::Yes);
-        } else {
-            screen.writeLine(line.pattern);
-        }
-    }
+    drawYearLines(screen, balance, balanceSheetLines, FirstColumn::Start);
 }
 
 // The screen is not cleared, so what was shown last stays above the message.

@@ -46,7 +46,7 @@ constexpr int coverageRow = 19;
 // starting where the piece before it ended unless it names its own column.
 struct CoveragePiece {
     std::string_view pattern;
-    Row cells;
+    Row tableRow;
     int year;
     std::optional<int> column;
 };
@@ -69,7 +69,7 @@ constexpr std::array<CoveragePiece, 6> coveragePieces{{
 void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
     for (const CoveragePiece& piece : coveragePieces) {
         if (piece.column) screen.moveTo(coverageRow, *piece.column);
-        screen.writeWithinRow(formatPattern(piece.pattern, {flow(piece.cells, piece.year)}));
+        screen.writeWithinRow(formatPattern(piece.pattern, {flow(piece.tableRow, piece.year)}));
     }
     screen.writeLine();
 }
@@ -79,9 +79,9 @@ void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
 void showCashStatement(TextScreen& screen, const ProjectionModel& model) {
     if (!fitsDisplay(model.cashStatement, CashStatementRow::netFlow, statementBounds)) return;
     openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
-    drawYearLines(screen, model.cashStatement, linesAboveCoverage);
+    drawYearLines(screen, model.cashStatement, linesAboveCoverage, FirstColumn::Year1);
     drawCoverageRow(screen, model.cashStatement);
-    drawYearLines(screen, model.cashStatement, linesBelowCoverage);
+    drawYearLines(screen, model.cashStatement, linesBelowCoverage, FirstColumn::Year1);
     screen.waitForKey();
 }
 

@@ -40,7 +40,7 @@ constexpr std::array<Line, 21> incomeStatementLines{
 void showIncomeStatement(TextScreen& screen, const ProjectionModel& model) {
     if (!fitsDisplay(model.income, IncomeRow::netIncome, statementBounds)) return;
     openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
-    drawYearLines(screen, model.income, incomeStatementLines);
+    drawYearLines(screen, model.income, incomeStatementLines, FirstColumn::Year1);
     screen.waitForKey();
 }
 

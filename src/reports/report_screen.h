@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/projection_model.h"
 #include "screen/screen_toolkit.h"
@@ -16,7 +17,7 @@ namespace trellis {
 template <typename Row>
 struct ReportLine {
     std::string_view pattern;
-    std::optional<Row> cells;
+    std::optional<Row> tableRow;
 
     static constexpr ReportLine text(std::string_view line) { return {line, std::nullopt}; }
     static constexpr ReportLine amounts(std::string_view pattern, Row row) { return {pattern, row}; }
@@ -49,14 +50,26 @@ bool fitsDisplay(const ProjectionGrid<Number, Row>& table, Row lastRow, DisplayB
     return true;
 }
 
-// Each line with its line end, the amounts of years 1 to 3 filling the fields.
-template <typename Row, std::size_t Count>
-void drawYearLines(TextScreen& screen, const ProjectionGrid<float, Row>& table,
-                   const std::array<ReportLine<Row>, Count>& lines) {
+// The columns of a table that a report prints, from the first to year 3:
+// the statements show the three years, the balance sheet the opening
+// position before them.
+enum class FirstColumn { Start = 0, Year1 = 1 };
+
+// The amounts of one table row, from the first column to year 3.
+template <typename Number, typename Row>
+std::vector<PatternValue> rowAmounts(const ProjectionGrid<Number, Row>& table, Row row, FirstColumn first) {
+    std::vector<PatternValue> amounts;
+    for (int column = static_cast<int>(first); column <= 3; ++column) amounts.emplace_back(table(row, column));
+    return amounts;
+}
+
+// Each line with its line end, its table row's amounts filling the fields.
+template <typename Number, typename Row, std::size_t Count>
+void drawYearLines(TextScreen& screen, const ProjectionGrid<Number, Row>& table,
+                   const std::array<ReportLine<Row>, Count>& lines, FirstColumn first) {
     for (const ReportLine<Row>& line : lines) {
-        if (line.cells) {
-            const Row row = *line.cells;
-            screen.writeFormatted(line.pattern, {table(row, 1), table(row, 2), table(row, 3)}, LineEnd::Yes);
+        if (line.tableRow) {
+            screen.writeLine(formatPattern(line.pattern, rowAmounts(table, *line.tableRow, first)));
         } else {
             screen.writeLine(line.pattern);
         }
