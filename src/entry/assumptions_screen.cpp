@@ -60,7 +60,7 @@ AssumptionsScreen::AssumptionsScreen(TextScreen& screen, ProjectionModel& model)
     : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.assumptions)) {}
 
 void AssumptionsScreen::draw() {
-    startInputScreen(screen_);
+    openScreen(screen_, keyHelpLine, StatusCursor::Kept);
     screen_.moveTo(2, 1);
     screen_.writeFormatted(totalAssetsLine, {model_.opening.totalAssets});
     writeTexts(screen_, labels);

@@ -8,18 +8,15 @@ namespace trellis {
 
 namespace {
 
-constexpr std::string_view salesLimitMessage =
+constexpr StatusLine salesLimitMessage =
     "       Sales  >  1,000,000                                Press any key.        ";
-static_assert(salesLimitMessage.size() == screenColumns);
 
 // The message covers the key help until a key, which is then dropped, so
 // that F10 here does not run the limits again.
 void showSalesLimitMessage(TextScreen& screen) {
-    screen.useStatusColours();
-    screen.moveTo(statusRow, 1, false);
-    screen.write(salesLimitMessage);
+    drawStatusLine(screen, salesLimitMessage, StatusCursor::Hidden);
     screen.waitForKey();
-    writeKeyHelp(screen);
+    drawStatusLine(screen, keyHelpLine, StatusCursor::Kept);
     screen.useFieldColours();
 }
 

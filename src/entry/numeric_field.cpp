@@ -29,13 +29,13 @@ public:
     void placeCursor() {
         switch (state_) {
         case EditState::Typing:
-            screen_.moveTo(field_.row, typingCursorColumn(field_), true, lowBar);
+            screen_.moveTo(field_.row, typingCursorColumn(field_), ShowCursor::Yes, lowBar);
             break;
         case EditState::AfterPoint:
-            screen_.moveTo(field_.row, tenthsCursorColumn(field_), true, lowBar);
+            screen_.moveTo(field_.row, tenthsCursorColumn(field_), ShowCursor::Yes, lowBar);
             break;
         case EditState::Full:
-            screen_.moveTo(field_.row, fullCursorColumn(field_), true, nearFullBlock);
+            screen_.moveTo(field_.row, fullCursorColumn(field_), ShowCursor::Yes, nearFullBlock);
             break;
         }
     }

@@ -1,7 +1,5 @@
 #include "entry/opening_balance_screen.h"
 
-#include <string>
-
 #include "entry/input_screen.h"
 
 namespace trellis {
@@ -70,13 +68,9 @@ void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
     balance(BalanceRow::balanceTotal, 0) = a.totalAssets;
 }
 
-constexpr int answerColumn = 24;
-
-std::string inputOkQuestion() {
-    std::string question = "     Input OK?  (y/n):";
-    question.resize(screenColumns, ' ');
-    return question;
-}
+constexpr StatusLine inputOkQuestion =
+    "     Input OK?  (y/n):                                                          ";
+constexpr KeyPrompt inputOkAnswer{statusRow, 24};
 
 }  // namespace
 
@@ -97,7 +91,7 @@ OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& 
     : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.opening)) {}
 
 void OpeningBalanceScreen::draw() {
-    startInputScreen(screen_);
+    openScreen(screen_, keyHelpLine, StatusCursor::Kept);
     writeTexts(screen_, labels);
     showValues(screen_, fields_);
 }
@@ -134,18 +128,12 @@ void OpeningBalanceScreen::showTotals() {
 
 // Every key from "0" to "z" is echoed; only y and n answer.
 OpeningBalanceScreen::Answer OpeningBalanceScreen::askInputOk() {
-    screen_.useStatusColours();
-    screen_.moveTo(statusRow, 1);
-    screen_.write(inputOkQuestion());
-    screen_.moveTo(statusRow, answerColumn, true, nearFullBlock);
+    drawStatusLine(screen_, inputOkQuestion, StatusCursor::Kept);
+    placePromptCursor(screen_, inputOkAnswer);
     for (;;) {
-        const KeyCode key = screen_.waitForKey();
-        if (!key.isSelectable()) continue;
-        const char typed = static_cast<char>(key.character);
-        screen_.write(std::string_view(&typed, 1));
-        screen_.moveTo(statusRow, answerColumn);
+        const char typed = readEchoedKey(screen_, inputOkAnswer);
         if (typed == 'y' || typed == 'Y') return Answer::Confirmed;
-        if (typed == 'n' || typed == 'N') return Answer::Correct;
+        if (typed == 'n' || typed == 'N') return Answer::Revise;
     }
 }
 

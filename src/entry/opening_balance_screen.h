@@ -26,7 +26,8 @@ public:
     void draw();
 
 private:
-    enum class Answer { Correct, Confirmed };
+    // Revise redraws the screen for the figures to be changed.
+    enum class Answer { Revise, Confirmed };
 
     bool confirmOpeningBalance();
     void showTotals();

@@ -1,13 +1,31 @@
 #include "flow/main_menu.h"
 
-#include "flow/program.h"
+#include <array>
+
+#include "screen/screen_toolkit.h"
 
 namespace trellis {
 
 namespace {
 
-constexpr int selectionRow = 20;
-constexpr int selectionColumn = 20;
+constexpr std::array<ScreenText, 6> menuTexts{{
+    {2, 1, " TRELLISWORTHLEDGER"},
+    {3, 1, " ------------------"},
+    {8, 1, "                            C)  Run Program, Color"},
+    {11, 1, "                            M)  Run Program, Mono"},
+    {14, 1, "                            E)  Exit to System"},
+    {20, 1, "  Enter Selection: "},
+}};
+
+// Each choice's key completes the last word of its line and stands out in
+// the hot-key colours.
+constexpr std::array<ScreenText, 3> hotKeyLetters{{
+    {8, 46, "C"},
+    {11, 46, "M"},
+    {14, 33, "E"},
+}};
+
+constexpr KeyPrompt selection{20, 20};
 
 // The normal colours of colour mode: bright white on blue keeps the field
 // colours, the status line and the menu letters legible against it.
@@ -18,61 +36,40 @@ char upperCase(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
 }
 
+// A key that names no choice only stays echoed.
+std::optional<MenuChoice> choiceFor(char typed) {
+    switch (upperCase(typed)) {
+    case 'C':
+        return MenuChoice::Colour;
+    case 'M':
+        return MenuChoice::Monochrome;
+    case 'E':
+        return MenuChoice::Exit;
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
+DisplayState displayStateFor(MenuChoice choice) {
+    if (choice == MenuChoice::Colour) return {"Y", colourForeground, colourBackground};
+    return {"N", colour::LightGrey, colour::Black};
+}
+
 void MainMenuScreen::draw() {
-    TextScreen& s = screen_;
-    s.useNormalColours();
-    s.clearScreen();
-    s.writeLine();
-    s.writeLine(" TRELLISWORTHLEDGER");
-    s.writeLine(" ------------------");
-    for (int row = 4; row <= 7; ++row) s.writeLine();
-
-    const auto choice = [&s](std::string_view lead, char letter, std::string_view rest) {
-        s.write(lead);
-        s.useHotKeyColours();
-        s.write(std::string_view(&letter, 1));
-        s.useNormalColours();
-        s.writeLine(rest);
-    };
-    choice("                            C)  Run Program, ", 'C', "olor");
-    s.writeLine();
-    s.writeLine();
-    choice("                            M)  Run Program, ", 'M', "ono");
-    s.writeLine();
-    s.writeLine();
-    choice("                            E)  ", 'E', "xit to System");
-    for (int row = 15; row <= 19; ++row) s.writeLine();
-    s.writeLine("  Enter Selection: ");
-
-    s.useFieldColours();
-    s.moveTo(selectionRow, selectionColumn, true, nearFullBlock);
+    openScreen(screen_);
+    writeTexts(screen_, menuTexts);
+    screen_.useHotKeyColours();
+    writeTexts(screen_, hotKeyLetters);
+    screen_.useFieldColours();
+    placePromptCursor(screen_, selection);
 }
 
 MenuChoice MainMenuScreen::run() {
     draw();
     for (;;) {
-        const KeyCode key = screen_.waitForKey();
-        if (!key.isSelectable()) continue;
-
-        screen_.moveTo(selectionRow, selectionColumn);
-        const char typed = static_cast<char>(key.character);
-        screen_.write(std::string_view(&typed, 1));
-        screen_.moveTo(selectionRow, selectionColumn, true);
-
-        switch (upperCase(typed)) {
-        case 'C':
-            screen_.display = {"Y", colourForeground, colourBackground};
-            return MenuChoice::Colour;
-        case 'M':
-            screen_.display = {"N", colour::LightGrey, colour::Black};
-            return MenuChoice::Monochrome;
-        case 'E':
-            quitProgram(screen_);
-        default:
-            break;
-        }
+        if (auto choice = choiceFor(readEchoedKey(screen_, selection))) return *choice;
     }
 }
 

@@ -4,10 +4,14 @@
 
 namespace trellis {
 
-enum class MenuChoice { Colour, Monochrome };
+enum class MenuChoice { Colour, Monochrome, Exit };
 
-// The first screen: colour or monochrome display, or leave. E ends the
-// program from here and never returns.
+// The display state that the colour and the monochrome choice set; Exit
+// leaves the run before any screen would read it.
+DisplayState displayStateFor(MenuChoice choice);
+
+// The first screen: colour or monochrome display, or leave. The program loop
+// acts on the choice.
 class MainMenuScreen {
 public:
     explicit MainMenuScreen(TextScreen& screen) : screen_(screen) {}

@@ -1,5 +1,7 @@
 #include "flow/program.h"
 
+#include <array>
+
 #include "entry/assumptions_screen.h"
 #include "entry/opening_balance_screen.h"
 #include "flow/main_menu.h"
@@ -16,6 +18,12 @@ namespace {
 // its reports between two passes through the input screens.
 enum class Step { MainMenu, OpeningBalance, Assumptions, ProjectionAndReports };
 
+Step afterMainMenu(TextScreen& screen, MenuChoice choice) {
+    if (choice == MenuChoice::Exit) quitProgram(screen);
+    screen.display = displayStateFor(choice);
+    return Step::OpeningBalance;
+}
+
 Step afterOpeningBalance(FieldExit exit) {
     return exit == FieldExit::Continue ? Step::Assumptions : Step::MainMenu;
 }
@@ -24,10 +32,14 @@ Step afterAssumptions(FieldExit exit) {
     return exit == FieldExit::Continue ? Step::ProjectionAndReports : Step::OpeningBalance;
 }
 
+// The reports that any key leaves, in the order shown after a projection.
+// The balance sheet follows them and decides where the loop goes next.
+using PassingReport = void (*)(TextScreen&, const ProjectionModel&);
+constexpr std::array<PassingReport, 2> reportsBeforeBalanceSheet{showIncomeStatement, showCashStatement};
+
 Step projectAndReport(TextScreen& screen, ProjectionModel& model) {
     projectThreeYears(model);
-    showIncomeStatement(screen, model);
-    showCashStatement(screen, model);
+    for (const PassingReport show : reportsBeforeBalanceSheet) show(screen, model);
     if (showBalanceSheet(screen, model) == BalanceSheetExit::Recycle) {
         clearModel(model);
         return Step::MainMenu;
@@ -69,8 +81,7 @@ void runProgram(TextScreen& screen, ProjectionModel& model) {
     for (;;) {
         switch (step) {
         case Step::MainMenu:
-            MainMenuScreen(screen).run();
-            step = Step::OpeningBalance;
+            step = afterMainMenu(screen, MainMenuScreen(screen).run());
             break;
         case Step::OpeningBalance:
             step = afterOpeningBalance(OpeningBalanceScreen(screen, model).run());

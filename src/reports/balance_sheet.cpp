@@ -14,9 +14,9 @@ using Row = BalanceRow;
 // neither is tested.
 constexpr DisplayBounds<double> balanceSheetBounds{-999999.9, 9999999.9};
 
-constexpr std::string_view recycleOrContinueLine =
+constexpr StatusLine recycleOrContinueLine =
     "                                     <End> = Recycle      <F10> = Continue      ";
-constexpr std::string_view displayLimitLine =
+constexpr StatusLine displayLimitLine =
     "  Results > Display Limit            <End> = Recycle      <F10> = Continue      ";
 
 // Both total lines print the same row; the underline above the second one
@@ -46,28 +46,17 @@ constexpr std::array<Line, 22> balanceSheetLines{
     Line::amounts("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
 };
 
-// Each line with its line end, the Start column and the three year ends
-// filling the fields.
+// The Start column and the three year ends fill each line of amounts.
 void drawBalanceSheet(TextScreen& screen, const BalanceTable& balance) {
-    beginReport(screen, recycleOrContinueLine);
-    for (const Line& line : balanceSheetLines) {
-        if (line.cells) {
-            const Row row = *line.cells;
-            screen.writeFormatted(line.pattern, {balance(row, 0), balance(row, 1), balance(row, 2), balance(row, 3)},
-                                  LineEnd::Yes);
-        } else {
-            screen.writeLine(line.pattern);
-        }
-    }
+    openScreen(screen, recycleOrContinueLine, StatusCursor::Hidden);
+    drawYearLines(screen, balance, balanceSheetLines, FirstColumn::Start);
 }
 
 // The screen is not cleared, so what was shown last stays above the message.
 // The colours are left as they are; the next screen sets its own.
 void showDisplayLimit(TextScreen& screen) {
-    screen.useStatusColours();
     screen.beep();
-    screen.moveTo(24, 1, false);
-    screen.write(displayLimitLine);
+    drawStatusLine(screen, displayLimitLine, StatusCursor::Hidden);
 }
 
 BalanceSheetExit awaitRecycleOrContinue(TextScreen& screen) {

@@ -46,7 +46,7 @@ constexpr int coverageRow = 19;
 // starting where the piece before it ended unless it names its own column.
 struct CoveragePiece {
     std::string_view pattern;
-    Row cells;
+    Row tableRow;
     int year;
     std::optional<int> column;
 };
@@ -66,16 +66,10 @@ constexpr std::array<CoveragePiece, 6> coveragePieces{{
 // Wide multiples of years 2 and 3 can carry the coverage row past column 80,
 // where it would wrap onto row 20 and push the rest of the statement down. What
 // does not fit on the row is left out instead.
-void writeWithinRow(TextScreen& screen, std::string_view text) {
-    const Cursor& cursor = screen.grid().cursor;
-    const int room = cursor.pendingWrap ? 0 : screenColumns - cursor.column + 1;
-    screen.write(text.substr(0, static_cast<std::size_t>(room)));
-}
-
 void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
     for (const CoveragePiece& piece : coveragePieces) {
         if (piece.column) screen.moveTo(coverageRow, *piece.column);
-        writeWithinRow(screen, formatPattern(piece.pattern, {flow(piece.cells, piece.year)}));
+        screen.writeWithinRow(formatPattern(piece.pattern, {flow(piece.tableRow, piece.year)}));
     }
     screen.writeLine();
 }
@@ -84,10 +78,10 @@ void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
 
 void showCashStatement(TextScreen& screen, const ProjectionModel& model) {
     if (!fitsDisplay(model.cashStatement, CashStatementRow::netFlow, statementBounds)) return;
-    beginReport(screen, pressAnyKeyLine);
-    drawYearLines(screen, model.cashStatement, linesAboveCoverage);
+    openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
+    drawYearLines(screen, model.cashStatement, linesAboveCoverage, FirstColumn::Year1);
     drawCoverageRow(screen, model.cashStatement);
-    drawYearLines(screen, model.cashStatement, linesBelowCoverage);
+    drawYearLines(screen, model.cashStatement, linesBelowCoverage, FirstColumn::Year1);
     screen.waitForKey();
 }
 

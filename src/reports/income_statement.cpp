@@ -39,8 +39,8 @@ constexpr std::array<Line, 21> incomeStatementLines{
 
 void showIncomeStatement(TextScreen& screen, const ProjectionModel& model) {
     if (!fitsDisplay(model.income, IncomeRow::netIncome, statementBounds)) return;
-    beginReport(screen, pressAnyKeyLine);
-    drawYearLines(screen, model.income, incomeStatementLines);
+    openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
+    drawYearLines(screen, model.income, incomeStatementLines, FirstColumn::Year1);
     screen.waitForKey();
 }
 

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/projection_model.h"
+#include "screen/screen_toolkit.h"
 #include "screen/text_screen.h"
 
 namespace trellis {
@@ -15,7 +17,7 @@ namespace trellis {
 template <typename Row>
 struct ReportLine {
     std::string_view pattern;
-    std::optional<Row> cells;
+    std::optional<Row> tableRow;
 
     static constexpr ReportLine text(std::string_view line) { return {line, std::nullopt}; }
     static constexpr ReportLine amounts(std::string_view pattern, Row row) { return {pattern, row}; }
@@ -31,7 +33,7 @@ struct DisplayBounds {
 // -99,999.9 and 999,999.9; the statements compare their cells in single.
 inline constexpr DisplayBounds<float> statementBounds{-99999.8984375f, 999999.875f};
 
-inline constexpr std::string_view pressAnyKeyLine =
+inline constexpr StatusLine pressAnyKeyLine =
     "                                                         Press any key.         ";
 
 // Whether every cell of years 1 to 3 in rows 1 to lastRow lies within the
@@ -48,18 +50,26 @@ bool fitsDisplay(const ProjectionGrid<Number, Row>& table, Row lastRow, DisplayB
     return true;
 }
 
-// A cleared screen in the normal colours with the status line across row 24;
-// the cursor is left hidden at row 1, column 1 for the report's lines.
-void beginReport(TextScreen& screen, std::string_view statusLine);
+// The columns of a table that a report prints, from the first to year 3:
+// the statements show the three years, the balance sheet the opening
+// position before them.
+enum class FirstColumn { Start = 0, Year1 = 1 };
 
-// Each line with its line end, the amounts of years 1 to 3 filling the fields.
-template <typename Row, std::size_t Count>
-void drawYearLines(TextScreen& screen, const ProjectionGrid<float, Row>& table,
-                   const std::array<ReportLine<Row>, Count>& lines) {
+// The amounts of one table row, from the first column to year 3.
+template <typename Number, typename Row>
+std::vector<PatternValue> rowAmounts(const ProjectionGrid<Number, Row>& table, Row row, FirstColumn first) {
+    std::vector<PatternValue> amounts;
+    for (int column = static_cast<int>(first); column <= 3; ++column) amounts.emplace_back(table(row, column));
+    return amounts;
+}
+
+// Each line with its line end, its table row's amounts filling the fields.
+template <typename Number, typename Row, std::size_t Count>
+void drawYearLines(TextScreen& screen, const ProjectionGrid<Number, Row>& table,
+                   const std::array<ReportLine<Row>, Count>& lines, FirstColumn first) {
     for (const ReportLine<Row>& line : lines) {
-        if (line.cells) {
-            const Row row = *line.cells;
-            screen.writeFormatted(line.pattern, {table(row, 1), table(row, 2), table(row, 3)}, LineEnd::Yes);
+        if (line.tableRow) {
+            screen.writeLine(formatPattern(line.pattern, rowAmounts(table, *line.tableRow, first)));
         } else {
             screen.writeLine(line.pattern);
         }

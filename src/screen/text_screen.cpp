@@ -26,18 +26,24 @@ void TextScreen::moveTo(int row, int column) {
     grid_.cursor.pendingWrap = false;
 }
 
-void TextScreen::moveTo(int row, int column, bool shown) {
+void TextScreen::moveTo(int row, int column, ShowCursor shown) {
     moveTo(row, column);
-    grid_.cursor.shown = shown;
+    grid_.cursor.shown = shown == ShowCursor::Yes;
 }
 
-void TextScreen::moveTo(int row, int column, bool shown, CursorShape shape) {
+void TextScreen::moveTo(int row, int column, ShowCursor shown, CursorShape shape) {
     moveTo(row, column, shown);
     grid_.cursor.shape = shape;
 }
 
 void TextScreen::write(std::string_view text) {
     for (char character : text) put(character);
+}
+
+void TextScreen::writeWithinRow(std::string_view text) {
+    const Cursor& cursor = grid_.cursor;
+    const int room = cursor.pendingWrap ? 0 : screenColumns - cursor.column + 1;
+    write(text.substr(0, static_cast<std::size_t>(room)));
 }
 
 void TextScreen::writeLine(std::string_view text) {
@@ -53,13 +59,13 @@ void TextScreen::writeFormatted(std::string_view pattern, std::initializer_list<
 
 std::optional<KeyCode> TextScreen::pollKey() {
     console_.present(grid_);
-    return screened(console_.readKey(KeyWait::Poll));
+    return keyForScreens(console_.readKey(KeyWait::Poll));
 }
 
 KeyCode TextScreen::waitForKey() {
     for (;;) {
         console_.present(grid_);
-        if (auto key = screened(console_.readKey(KeyWait::Block))) return *key;
+        if (auto key = keyForScreens(console_.readKey(KeyWait::Block))) return *key;
     }
 }
 
@@ -127,7 +133,7 @@ void TextScreen::scrollUp() {
 }
 
 // The interrupt key is taken here, so no screen ever sees it.
-std::optional<KeyCode> TextScreen::screened(std::optional<KeyCode> key) {
+std::optional<KeyCode> TextScreen::keyForScreens(std::optional<KeyCode> key) {
     if (key == key::Interrupt && interruptHandler_) {
         interruptHandler_();
         return std::nullopt;

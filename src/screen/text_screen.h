@@ -23,6 +23,7 @@ struct DisplayState {
 };
 
 enum class LineEnd { No, Yes };
+enum class ShowCursor { No, Yes };
 
 // The one console service of the program: an 80 by 25 grid of coloured
 // character cells with a cursor, a keyboard and a bell. Screens draw into the
@@ -35,9 +36,12 @@ public:
     void clearScreen();
     void setColours(std::uint8_t foreground, std::uint8_t background);
     void moveTo(int row, int column);
-    void moveTo(int row, int column, bool shown);
-    void moveTo(int row, int column, bool shown, CursorShape shape);
+    void moveTo(int row, int column, ShowCursor shown);
+    void moveTo(int row, int column, ShowCursor shown, CursorShape shape);
     void write(std::string_view text);
+    // As much of the text as fits before the end of the cursor's row; the
+    // rest is left out, so a row too long never wraps onto the next one.
+    void writeWithinRow(std::string_view text);
     void writeLine(std::string_view text = {});
     void writeFormatted(std::string_view pattern, std::initializer_list<PatternValue> values,
                         LineEnd lineEnd = LineEnd::No);
@@ -67,7 +71,7 @@ private:
     void put(char character);
     void newLine();
     void scrollUp();
-    std::optional<KeyCode> screened(std::optional<KeyCode> key);
+    std::optional<KeyCode> keyForScreens(std::optional<KeyCode> key);
 
     Console& console_;
     ScreenGrid grid_;

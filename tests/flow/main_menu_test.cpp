@@ -95,9 +95,14 @@ TEST_F(MainMenuTest, ColourAndMonoSetTheDisplayStateInEitherCase) {
                           Case{"c", MenuChoice::Colour, "Y", colour::BrightWhite, colour::Blue},
                           Case{"M", MenuChoice::Monochrome, "N", colour::LightGrey, colour::Black},
                           Case{"qm", MenuChoice::Monochrome, "N", colour::LightGrey, colour::Black}}) {
-        screen.display = {};
         console.type(c.keys);
         EXPECT_EQ(runMenu(), c.choice) << c.keys;
+
+        // The program loop sets the display state the choice stands for.
+        screen.display = {};
+        console.type(c.keys);
+        ProjectionModel model;
+        EXPECT_THROW(runProgram(screen, model), ScriptEnded) << c.keys;
         EXPECT_EQ(screen.display.colourMode, c.mode) << c.keys;
         EXPECT_EQ(screen.display.normalForeground, c.foreground) << c.keys;
         EXPECT_EQ(screen.display.normalBackground, c.background) << c.keys;
@@ -109,7 +114,8 @@ TEST_F(MainMenuTest, ExitEndsTheRunWithAClearedScreenInSevenOnZero) {
         screen.display = {"Y", colour::BrightWhite, colour::Blue};
         console.type(keys);
         try {
-            runMenu();
+            ProjectionModel model;
+            runProgram(screen, model);
             ADD_FAILURE() << keys << " did not end the run";
         } catch (const ProgramEnded& ended) {
             EXPECT_EQ(ended.status, 0);

@@ -44,7 +44,7 @@ inline void drawEarlierScreen(TextScreen& screen) {
     screen.moveTo(24, 1);
     screen.write(earlierStatus);
     screen.useNormalColours();
-    screen.moveTo(1, 1, true, lowBar);
+    screen.moveTo(1, 1, ShowCursor::Yes, lowBar);
     screen.writeLine();
     screen.writeLine(earlierTitle);
     screen.writeLine();

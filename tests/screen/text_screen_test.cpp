@@ -61,6 +61,24 @@ TEST_F(TextScreenTest, OnlyTheCharacterAfterColumn80GoesToTheNextRow) {
     EXPECT_EQ(screen.grid().cursor.column, 2);
 }
 
+TEST_F(TextScreenTest, WriteWithinRowLeavesOutWhatPassesColumn80) {
+    screen.moveTo(5, 77);
+    screen.writeWithinRow("abcdef");
+    EXPECT_EQ(screen.rowText(5), padded(std::string(76, ' ') + "abcd"));
+    EXPECT_TRUE(screen.grid().cursor.pendingWrap);
+
+    // Once the row is full nothing more lands anywhere.
+    screen.writeWithinRow("g");
+    EXPECT_EQ(screen.rowText(5), padded(std::string(76, ' ') + "abcd"));
+    EXPECT_EQ(screen.rowText(6), padded(""));
+    EXPECT_EQ(screen.grid().cursor.row, 5);
+
+    screen.moveTo(6, 1);
+    screen.writeWithinRow("short");
+    EXPECT_EQ(screen.rowText(6), padded("short"));
+    EXPECT_EQ(screen.grid().cursor.column, 6);
+}
+
 TEST_F(TextScreenTest, WriteLineEndsAtColumnOneOfTheNextRow) {
     screen.moveTo(2, 10);
     screen.writeLine("ab");
@@ -95,15 +113,15 @@ TEST_F(TextScreenTest, ClearScreenBlanksEveryCellInTheCurrentColoursAndHomesTheC
 }
 
 TEST_F(TextScreenTest, MoveToKeepsWhatItIsNotGiven) {
-    screen.moveTo(24, 1, false);
+    screen.moveTo(24, 1, ShowCursor::No);
     screen.moveTo(5, 10);
     EXPECT_FALSE(screen.grid().cursor.shown);
     EXPECT_EQ(screen.grid().cursor.row, 5);
     EXPECT_EQ(screen.grid().cursor.column, 10);
 
-    screen.moveTo(6, 1, true, nearFullBlock);
+    screen.moveTo(6, 1, ShowCursor::Yes, nearFullBlock);
     EXPECT_TRUE(screen.grid().cursor.shown);
-    screen.moveTo(7, 1, true);
+    screen.moveTo(7, 1, ShowCursor::Yes);
     EXPECT_EQ(screen.grid().cursor.shape, nearFullBlock);
 }
 

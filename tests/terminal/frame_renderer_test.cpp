@@ -274,7 +274,7 @@ protected:
             screen.setColours(static_cast<std::uint8_t>(pick(0, 15)), static_cast<std::uint8_t>(pick(0, 7)));
             break;
         case 3:
-            screen.moveTo(pick(1, 25), pick(1, 80), pick(0, 1) == 1, pick(0, 1) == 1 ? lowBar : nearFullBlock);
+            screen.moveTo(pick(1, 25), pick(1, 80), pick(0, 1) == 1 ? ShowCursor::Yes : ShowCursor::No, pick(0, 1) == 1 ? lowBar : nearFullBlock);
             break;
         default: {
             screen.moveTo(pick(1, 24), pick(1, 80));
