@@ -46,15 +46,7 @@ char asText(std::uint32_t code) { return code < 0x80 ? static_cast<char>(code) :
 }  // namespace
 
 FrameChecker::FrameChecker(int rows, int columns)
-    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {
-    vterm_ = vterm_new(rows, columns);
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-}
-
-FrameChecker::~FrameChecker() { vterm_free(vterm_); }
+    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)), emulator_({rows, columns}) {}
 
 FrameChecker::ShownCell& FrameChecker::at(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
@@ -89,7 +81,7 @@ FrameFindings FrameChecker::take(std::string_view frame) {
     for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
         if (!looksAlike(before[cell], cells_[cell])) ++findings.cellsChanged;
     }
-    vterm_input_write(vterm_, frame.data(), frame.size());
+    emulator_.take(frame);
     compareWithEmulator(findings);
     return findings;
 }
@@ -224,49 +216,28 @@ void FrameChecker::selectGraphicRendition(std::string_view parameters, FrameFind
     penUsed_ = false;
 }
 
-// The terminal's own default colours count as what the program's palette
-// calls light grey on black, as a user sees them.
-int FrameChecker::paletteNumber(const VTermColor& colour) const {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return -1;
-    if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    for (int number = 0; number < 16; ++number) {
-        VTermColor entry{};
-        vterm_state_get_palette_color(vterm_obtain_state(vterm_), number, &entry);
-        if (vterm_color_is_equal(&entry, &colour)) return number;
-    }
-    return -2;
-}
-
 void FrameChecker::compareWithEmulator(FrameFindings& findings) const {
     for (int row = 1; row <= rows_; ++row) {
         for (int column = 1; column <= columns_; ++column) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-            const char character = cell.chars[0] == 0 ? ' ' : asText(cell.chars[0]);
-            const ShownCell emulated{character, Pen{paletteNumber(cell.fg), paletteNumber(cell.bg)}};
+            const pty::EmulatedCell cell = emulator_.cell(row, column);
+            const ShownCell emulated{asText(cell.character), Pen{cell.foreground, cell.background}};
             const ShownCell& modelled = cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-            if (cell.attrs.reverse || cell.attrs.bold || !looksAlike(emulated, modelled)) {
+            if (cell.reverse || cell.bold || !looksAlike(emulated, modelled)) {
                 findings.faults.push_back("the emulator shows another cell at row " + std::to_string(row) +
                                           ", column " + std::to_string(column));
                 return;
             }
         }
     }
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    if (position.row + 1 != cursor_.row || position.col + 1 != cursor_.column) {
+    const pty::CursorState emulated = emulator_.cursor();
+    if (emulated.row != cursor_.row || emulated.column != cursor_.column) {
         findings.faults.push_back("the emulator's cursor is elsewhere");
     }
 }
 
 std::string FrameChecker::rowText(int row) const {
     std::string text;
-    for (int column = 0; column < columns_; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
-        text += cell.chars[0] == 0 ? ' ' : asText(cell.chars[0]);
-    }
+    for (int column = 1; column <= columns_; ++column) text += asText(emulator_.cell(row, column).character);
     return text;
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include <vterm.h>
+#include "pty/vterm_screen.h"
 
 namespace trellis::bench {
 
@@ -41,7 +41,6 @@ struct FrameFindings {
 class FrameChecker {
 public:
     FrameChecker(int rows, int columns);
-    ~FrameChecker();
     FrameChecker(const FrameChecker&) = delete;
     FrameChecker& operator=(const FrameChecker&) = delete;
 
@@ -78,7 +77,6 @@ private:
     void controlSequence(std::string_view parameters, char final, FrameFindings& findings);
     void selectGraphicRendition(std::string_view parameters, FrameFindings& findings);
     void compareWithEmulator(FrameFindings& findings) const;
-    int paletteNumber(const VTermColor& colour) const;
 
     int rows_;
     int columns_;
@@ -89,8 +87,7 @@ private:
     bool pendingWrap_ = false;
     Pen pen_;
     bool penUsed_ = true;
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    pty::VtermScreen emulator_;
 };
 
 }  // namespace trellis::bench

@@ -17,6 +17,7 @@ using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
 using testing::ScriptEnded;
+using testing::untilScriptEnds;
 using testing::TestConsole;
 
 
@@ -52,11 +53,7 @@ protected:
     AssumptionsScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
 
     std::optional<FieldExit> run() {
-        try {
-            return assumptionsScreen.run();
-        } catch (const ScriptEnded&) {
-            return std::nullopt;
-        }
+        return untilScriptEnds([this] { return assumptionsScreen.run(); });
     }
 
     void expectCursorAt(Place place, CursorShape shape = lowBar) {

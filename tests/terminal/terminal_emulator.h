@@ -1,13 +1,13 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/screen_grid.h"
+#include "terminal/frame_renderer.h"
 
 namespace trellis::testing {
 
@@ -106,9 +106,8 @@ private:
     }
 
     static std::optional<std::uint8_t> paletteColour(int terminalColour) {
-        static constexpr std::array<std::uint8_t, 8> palette{0, 4, 2, 6, 1, 5, 3, 7};
         if (terminalColour < 0 || terminalColour > 7) return std::nullopt;
-        return palette[static_cast<std::size_t>(terminalColour)];
+        return static_cast<std::uint8_t>(terminalColourOrder[static_cast<std::size_t>(terminalColour)]);
     }
 
     bool selectGraphic(const std::vector<int>& codes) {
