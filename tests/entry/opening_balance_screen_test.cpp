@@ -69,7 +69,17 @@ protected:
 };
 
 TEST_F(OpeningBalanceScreenTest, DrawsTheSheetFromTheModel) {
-    model.opening = {1, 22, 333, 4444, 55555, 666666, 7, 80000, 999999};
+    model.opening = {
+        .cash = 1,
+        .receivables = 22,
+        .inventory = 333,
+        .netFixedAssets = 4444,
+        .securities = 55555,
+        .otherAssets = 666666,
+        .payables = 7,
+        .debt = 80000,
+        .otherLiabilities = 999999,
+    };
     EXPECT_EQ(run(), std::nullopt);
 
     expectPicture(screen,
