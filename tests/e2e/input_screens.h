@@ -8,15 +8,15 @@
 
 namespace trellis::e2e {
 
-// The key help line of both input screens.
-inline const std::string inputStatusLine =
-    "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
-
 using support::AssumptionValues;
 using support::OpeningAmounts;
 using support::workedAssumptions;
 using support::workedOpening;
 using support::workedTotalAssets;
+
+// The key help line of both input screens.
+inline const std::string inputStatusLine =
+    "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
 
 // The opening balance sheet screen as drawn afresh from the amounts.
 inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {
