@@ -1,70 +1,70 @@
 #include "frame_check.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
+#include <utility>
 
 namespace trellis::bench {
 
 namespace {
 
-constexpr char escape = '\x1b';
-
-std::vector<int> numbers(std::string_view parameters) {
-    std::vector<int> result;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = std::min(parameters.find(';', start), parameters.size());
-        int value = 0;
-        std::from_chars(parameters.data() + start, parameters.data() + end, value);
-        result.push_back(value);
-        if (end == parameters.size()) return result;
-        start = end + 1;
-    }
-}
-
-int numberOr(std::string_view parameters, int fallback) {
-    const int value = numbers(parameters).front();
-    return value == 0 ? fallback : value;
-}
-
-std::string printable(std::string_view bytes) {
-    std::string text;
-    for (char byte : bytes) {
-        if (byte == escape) {
-            text += "ESC";
-        } else {
-            text += byte;
-        }
-    }
-    return text;
-}
+using pty::Pen;
+using pty::ShownCell;
 
 // The program sends nothing but ASCII; anything else reads as "?".
 char asText(std::uint32_t code) { return code < 0x80 ? static_cast<char>(code) : '?'; }
 
-}  // namespace
-
-FrameChecker::FrameChecker(int rows, int columns)
-    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {
-    vterm_ = vterm_new(rows, columns);
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-}
-
-FrameChecker::~FrameChecker() { vterm_free(vterm_); }
-
-FrameChecker::ShownCell& FrameChecker::at(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-}
-
 // A blank shows only its background.
-bool FrameChecker::looksAlike(const ShownCell& a, const ShownCell& b) {
+bool looksAlike(const ShownCell& a, const ShownCell& b) {
     if (a.character != b.character || a.pen.background != b.pen.background) return false;
     return a.character == ' ' || a.pen.foreground == b.pen.foreground;
 }
+
+// Notes what each step of one frame cost, against the cells as they stood
+// before the frame.
+class FrameCost : public pty::XtermModel::Observer {
+public:
+    FrameCost(const pty::XtermModel& model, FrameFindings& findings, bool& penUsed)
+        : model_(model), findings_(findings), penUsed_(penUsed), before_(model.cells()),
+          erased_(before_.size(), false), written_(before_.size(), false) {}
+
+    const std::vector<ShownCell>& before() const { return before_; }
+
+    void printing(std::size_t index, const ShownCell& written) override {
+        ++findings_.charactersSent;
+        if (written_[index] || (!erased_[index] && looksAlike(model_.cells()[index], written))) {
+            ++findings_.unchangedCellsSent;
+        } else if (erased_[index] && looksAlike(before_[index], written)) {
+            ++findings_.cellsRestoredAfterErase;
+        }
+        written_[index] = true;
+        penUsed_ = true;
+    }
+
+    void erasing(std::size_t index) override {
+        erased_[index] = true;
+        penUsed_ = true;
+    }
+
+    void penChanging(const Pen& from, const Pen& to) override {
+        ++findings_.colourChanges;
+        if (to == from) ++findings_.colourChangesOfNothing;
+        if (!penUsed_) ++findings_.colourChangesUnused;
+        penUsed_ = false;
+    }
+
+    void unexpected(std::string what) override { findings_.faults.push_back(std::move(what)); }
+
+private:
+    const pty::XtermModel& model_;
+    FrameFindings& findings_;
+    bool& penUsed_;
+    const std::vector<ShownCell> before_;
+    std::vector<bool> erased_;
+    std::vector<bool> written_;
+};
+
+}  // namespace
+
+FrameChecker::FrameChecker(int rows, int columns) : model_(rows, columns), emulator_({rows, columns}) {}
 
 void FrameFindings::add(const FrameFindings& frame, const std::string& where) {
     bytes += frame.bytes;
@@ -81,198 +81,44 @@ void FrameFindings::add(const FrameFindings& frame, const std::string& where) {
 FrameFindings FrameChecker::take(std::string_view frame) {
     FrameFindings findings;
     findings.bytes = frame.size();
-    const std::vector<ShownCell> before = cells_;
-    erasedThisFrame_.assign(cells_.size(), false);
-    writtenThisFrame_.assign(cells_.size(), false);
-    follow(frame, findings, before);
+    FrameCost cost(model_, findings, penUsed_);
+    model_.feed(frame, cost);
 
-    for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
-        if (!looksAlike(before[cell], cells_[cell])) ++findings.cellsChanged;
+    for (std::size_t cell = 0; cell < cost.before().size(); ++cell) {
+        if (!looksAlike(cost.before()[cell], model_.cells()[cell])) ++findings.cellsChanged;
     }
-    vterm_input_write(vterm_, frame.data(), frame.size());
+    emulator_.take(frame);
     compareWithEmulator(findings);
     return findings;
 }
 
-void FrameChecker::follow(std::string_view frame, FrameFindings& findings, const std::vector<ShownCell>& before) {
-    std::size_t next = 0;
-    while (next < frame.size()) {
-        const char byte = frame[next++];
-        if (byte == escape) {
-            if (next >= frame.size() || frame[next] != '[') {
-                findings.faults.push_back("an escape sequence other than a control sequence");
-                continue;
-            }
-            const std::size_t start = ++next;
-            while (next < frame.size() && (frame[next] < 0x40 || frame[next] > 0x7E)) ++next;
-            if (next >= frame.size()) {
-                findings.faults.push_back("a control sequence cut off at the end of the frame");
-                break;
-            }
-            controlSequence(frame.substr(start, next - start), frame[next], findings);
-            ++next;
-        } else if (byte == '\b') {
-            cursor_.column = std::max(cursor_.column - 1, 1);
-            pendingWrap_ = false;
-        } else if (byte == '\a') {
-            // The bell leaves the screen as it is.
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            put(byte, findings, before);
-        } else {
-            char text[48];
-            std::snprintf(text, sizeof text, "the control character %d", static_cast<unsigned char>(byte));
-            findings.faults.emplace_back(text);
-        }
-    }
-}
-
-void FrameChecker::put(char character, FrameFindings& findings, const std::vector<ShownCell>& before) {
-    if (pendingWrap_) {
-        pendingWrap_ = false;
-        cursor_.column = 1;
-        if (cursor_.row == rows_) {
-            findings.faults.push_back("a character past the last cell scrolls the screen");
-        } else {
-            ++cursor_.row;
-        }
-    }
-    const auto index = static_cast<std::size_t>((cursor_.row - 1) * columns_ + cursor_.column - 1);
-    const ShownCell written{character, pen_};
-    ++findings.charactersSent;
-    if (writtenThisFrame_[index] || (!erasedThisFrame_[index] && looksAlike(cells_[index], written))) {
-        ++findings.unchangedCellsSent;
-    } else if (erasedThisFrame_[index] && looksAlike(before[index], written)) {
-        ++findings.cellsRestoredAfterErase;
-    }
-    writtenThisFrame_[index] = true;
-    cells_[index] = written;
-    penUsed_ = true;
-    if (cursor_.column == columns_) {
-        pendingWrap_ = true;
-    } else {
-        ++cursor_.column;
-    }
-}
-
-void FrameChecker::erase(int row, int fromColumn, int toColumn) {
-    for (int column = fromColumn; column <= toColumn; ++column) {
-        at(row, column) = ShownCell{' ', pen_};
-        erasedThisFrame_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)] = true;
-    }
-    penUsed_ = true;
-}
-
-void FrameChecker::controlSequence(std::string_view parameters, char final, FrameFindings& findings) {
-    if (final == 'm') return selectGraphicRendition(parameters, findings);
-    if (parameters == "?25" && (final == 'h' || final == 'l')) return;
-    if (parameters.ends_with(' ') && final == 'q') return;
-    pendingWrap_ = false;
-    switch (final) {
-    case 'H': {
-        const std::vector<int> place = numbers(parameters);
-        cursor_.row = std::clamp(place[0] == 0 ? 1 : place[0], 1, rows_);
-        cursor_.column = std::clamp(place.size() > 1 && place[1] != 0 ? place[1] : 1, 1, columns_);
-        return;
-    }
-    case 'C':
-        cursor_.column = std::min(cursor_.column + numberOr(parameters, 1), columns_);
-        return;
-    case 'D':
-        cursor_.column = std::max(cursor_.column - numberOr(parameters, 1), 1);
-        return;
-    case 'K':
-        if (parameters.empty() || parameters == "0") return erase(cursor_.row, cursor_.column, columns_);
-        break;
-    case 'J':
-        if (parameters == "2") {
-            for (int row = 1; row <= rows_; ++row) erase(row, 1, columns_);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    findings.faults.push_back("an unexpected control sequence " + printable(std::string(1, escape) + "[" +
-                                                                            std::string(parameters) + final));
-}
-
-void FrameChecker::selectGraphicRendition(std::string_view parameters, FrameFindings& findings) {
-    Pen pen = pen_;
-    for (int number : numbers(parameters)) {
-        if (number == 0) {
-            pen = Pen{};
-        } else if (number >= 30 && number <= 37) {
-            pen.foreground = number - 30;
-        } else if (number >= 90 && number <= 97) {
-            pen.foreground = number - 90 + 8;
-        } else if (number >= 40 && number <= 47) {
-            pen.background = number - 40;
-        } else if (number >= 100 && number <= 107) {
-            pen.background = number - 100 + 8;
-        } else if (number == 39) {
-            pen.foreground = -1;
-        } else if (number == 49) {
-            pen.background = -1;
-        } else {
-            findings.faults.push_back("an unexpected graphic rendition " + std::to_string(number));
-        }
-    }
-    ++findings.colourChanges;
-    if (pen == pen_) ++findings.colourChangesOfNothing;
-    if (!penUsed_) ++findings.colourChangesUnused;
-    pen_ = pen;
-    penUsed_ = false;
-}
-
-// The terminal's own default colours count as what the program's palette
-// calls light grey on black, as a user sees them.
-int FrameChecker::paletteNumber(const VTermColor& colour) const {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return -1;
-    if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    for (int number = 0; number < 16; ++number) {
-        VTermColor entry{};
-        vterm_state_get_palette_color(vterm_obtain_state(vterm_), number, &entry);
-        if (vterm_color_is_equal(&entry, &colour)) return number;
-    }
-    return -2;
-}
-
 void FrameChecker::compareWithEmulator(FrameFindings& findings) const {
-    for (int row = 1; row <= rows_; ++row) {
-        for (int column = 1; column <= columns_; ++column) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-            const char character = cell.chars[0] == 0 ? ' ' : asText(cell.chars[0]);
-            const ShownCell emulated{character, Pen{paletteNumber(cell.fg), paletteNumber(cell.bg)}};
-            const ShownCell& modelled = cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-            if (cell.attrs.reverse || cell.attrs.bold || !looksAlike(emulated, modelled)) {
+    for (int row = 1; row <= model_.rows(); ++row) {
+        for (int column = 1; column <= model_.columns(); ++column) {
+            const pty::EmulatedCell cell = emulator_.cell(row, column);
+            const ShownCell emulated{asText(cell.character), Pen{cell.foreground, cell.background}};
+            if (cell.reverse || cell.bold || !looksAlike(emulated, model_.at(row, column))) {
                 findings.faults.push_back("the emulator shows another cell at row " + std::to_string(row) +
                                           ", column " + std::to_string(column));
                 return;
             }
         }
     }
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    if (position.row + 1 != cursor_.row || position.col + 1 != cursor_.column) {
+    const pty::CursorState emulated = emulator_.cursor();
+    if (emulated.row != model_.cursorRow() || emulated.column != model_.cursorColumn()) {
         findings.faults.push_back("the emulator's cursor is elsewhere");
     }
 }
 
 std::string FrameChecker::rowText(int row) const {
     std::string text;
-    for (int column = 0; column < columns_; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
-        text += cell.chars[0] == 0 ? ' ' : asText(cell.chars[0]);
-    }
+    for (int column = 1; column <= model_.columns(); ++column) text += asText(emulator_.cell(row, column).character);
     return text;
 }
 
 std::string FrameChecker::dump() const {
     std::string text;
-    for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
+    for (int row = 1; row <= model_.rows(); ++row) text += rowText(row) + "\n";
     return text;
 }
 

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include <vterm.h>
+#include "pty/vterm_screen.h"
+#include "pty/xterm_model.h"
 
 namespace trellis::bench {
 
@@ -41,9 +42,6 @@ struct FrameFindings {
 class FrameChecker {
 public:
     FrameChecker(int rows, int columns);
-    ~FrameChecker();
-    FrameChecker(const FrameChecker&) = delete;
-    FrameChecker& operator=(const FrameChecker&) = delete;
 
     FrameFindings take(std::string_view frame);
 
@@ -53,44 +51,12 @@ public:
     std::string dump() const;
 
 private:
-    // -1 stands for the terminal's own default colour.
-    struct Pen {
-        int foreground = -1;
-        int background = -1;
-        friend bool operator==(const Pen&, const Pen&) = default;
-    };
-    struct ShownCell {
-        char character = ' ';
-        Pen pen;
-    };
-    struct Position {
-        int row = 1;
-        int column = 1;
-    };
-
-    ShownCell& at(int row, int column);
-    static bool looksAlike(const ShownCell& a, const ShownCell& b);
-
-    // Plays the frame's bytes on the model, noting what each one cost.
-    void follow(std::string_view frame, FrameFindings& findings, const std::vector<ShownCell>& before);
-    void put(char character, FrameFindings& findings, const std::vector<ShownCell>& before);
-    void erase(int row, int fromColumn, int toColumn);
-    void controlSequence(std::string_view parameters, char final, FrameFindings& findings);
-    void selectGraphicRendition(std::string_view parameters, FrameFindings& findings);
     void compareWithEmulator(FrameFindings& findings) const;
-    int paletteNumber(const VTermColor& colour) const;
 
-    int rows_;
-    int columns_;
-    std::vector<ShownCell> cells_;
-    std::vector<bool> erasedThisFrame_;
-    std::vector<bool> writtenThisFrame_;
-    Position cursor_;
-    bool pendingWrap_ = false;
-    Pen pen_;
+    pty::XtermModel model_;
+    // Whether a cell used the pen since its last change, over frames.
     bool penUsed_ = true;
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    pty::VtermScreen emulator_;
 };
 
 }  // namespace trellis::bench

@@ -14,7 +14,7 @@
 
 #include "frame_check.h"
 #include "pty_program.h"
-#include "sessions.h"
+#include "key_scripts.h"
 
 namespace trellis::bench {
 namespace {

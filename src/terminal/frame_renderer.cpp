@@ -14,10 +14,6 @@ constexpr std::string_view showCursorCode = "\x1b[?25h";
 constexpr std::string_view underlineCursorCode = "\x1b[4 q";
 constexpr std::string_view blockCursorCode = "\x1b[2 q";
 
-// The palette counts blue as 1 and red as 4; the terminal's colour codes
-// count the other way round.
-constexpr std::array<int, 8> terminalColourOrder{0, 4, 2, 6, 1, 5, 3, 7};
-
 int colourCode(int base, std::uint8_t number) {
     const int bright = number >= 8 ? 60 : 0;
     return base + bright + terminalColourOrder[number & 7];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,11 @@
 #include "screen/screen_grid.h"
 
 namespace trellis {
+
+// The palette counts blue as 1 and red as 4; the terminal's colour codes
+// count the other way round. Swapping is all the table does, so it reads
+// both ways: palette to terminal and terminal to palette.
+inline constexpr std::array<int, 8> terminalColourOrder{0, 4, 2, 6, 1, 5, 3, 7};
 
 // The smallest terminal that shows every row the program writes.
 inline constexpr int neededRows = 24;

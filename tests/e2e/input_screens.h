@@ -4,24 +4,19 @@
 #include <string>
 
 #include "program_screens.h"
+#include "support/worked_example.h"
 
 namespace trellis::e2e {
+
+using support::AssumptionValues;
+using support::OpeningAmounts;
+using support::workedAssumptions;
+using support::workedOpening;
+using support::workedTotalAssets;
 
 // The key help line of both input screens.
 inline const std::string inputStatusLine =
     "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
-
-struct OpeningAmounts {
-    int cash = 0;
-    int receivables = 0;
-    int inventory = 0;
-    int netFixedAssets = 0;
-    int securities = 0;
-    int otherAssets = 0;
-    int payables = 0;
-    int debt = 0;
-    int otherLiabilities = 0;
-};
 
 // The opening balance sheet screen as drawn afresh from the amounts.
 inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {
@@ -40,22 +35,6 @@ inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {
     rows[24] = inputStatusLine;
     return rows;
 }
-
-struct AssumptionValues {
-    int priorYearSales = 0;
-    int salesGrowthPct = 0;
-    int cogsPct = 0;
-    int gaExpensePct = 0;
-    int sellingExpensePct = 0;
-    int incomeTaxPct = 0;
-    int depreciationPct = 0;
-    int securitiesYieldPct = 0;
-    int debtInterestPct = 0;
-    // In tenths: 80 is a turnover of 8.0.
-    int payablesTurnoverTenths = 0;
-    int receivablesTurnoverTenths = 0;
-    int inventoryTurnoverTenths = 0;
-};
 
 inline std::string turnover(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
 
@@ -79,26 +58,6 @@ inline ScreenRows assumptionsRows(int totalAssets, const AssumptionValues& v) {
     rows[19] = padded("  Depreciation:       " + percent(v.depreciationPct) + " % of fixed assets");
     rows[24] = inputStatusLine;
     return rows;
-}
-
-// The figures of the worked example: an opening balance sheet of 460,000 in
-// assets and 280,000 capital, sales of 600,000 growing by 10 % a year.
-inline constexpr OpeningAmounts workedOpening{50000, 100000, 80000, 200000, 20000, 10000, 60000, 100000, 20000};
-inline constexpr AssumptionValues workedAssumptions{600000, 10, 60, 15, 10, 30, 10, 6, 9, 80, 60, 50};
-inline constexpr int workedTotalAssets = 460000;
-
-// Every key from the main menu to the first report with the worked example,
-// typed ahead in one go.
-inline std::string workedExampleKeys() {
-    std::string typed = "m";
-    for (const char* amount : {"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"}) {
-        typed += std::string(amount) + std::string(keys::Enter);
-    }
-    typed += std::string(keys::F10) + "y";
-    for (const char* value : {"600000", "10", "60", "15", "10", "30", "10", "6", "9", "8", "6", "5"}) {
-        typed += std::string(value) + std::string(keys::Enter);
-    }
-    return typed + std::string(keys::F10);
 }
 
 }  // namespace trellis::e2e

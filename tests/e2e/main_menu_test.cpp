@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "program_screens.h"
-#include "terminal_session.h"
+#include "program_in_terminal.h"
 
 namespace trellis::e2e {
 namespace {
@@ -10,7 +10,7 @@ class MainMenu : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump(); }
 
-    TerminalSession program{TRELLISWORTH_PROGRAM};
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM};
 };
 
 TEST_F(MainMenu, LettersStandOutInBrightWhiteOnBlack) {

@@ -4,19 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "terminal_session.h"
+#include "program_in_terminal.h"
+#include "support/screen_text.h"
 
 namespace trellis::e2e {
 
 // Screen rows by their number, each as the whole row reads.
 using ScreenRows = std::map<int, std::string>;
 
-// The text padded with blanks to the width of the program's screen.
-inline std::string padded(std::string_view text, int width = 80) {
-    std::string row(text);
-    if (static_cast<int>(row.size()) < width) row.append(static_cast<size_t>(width) - row.size(), ' ');
-    return row;
-}
+using support::padded;
 
 // A whole number right-aligned in a field of the given width, grouped by
 // three when the field groups, as the program's amounts are shown.
@@ -50,21 +46,21 @@ inline ScreenRows mainMenuRows() {
 }
 
 // Whether the rows named read as given.
-inline bool showsRows(const TerminalSession& session, const ScreenRows& rows) {
+inline bool showsRows(const ProgramInTerminal& session, const ScreenRows& rows) {
     for (const auto& [row, text] : rows) {
         if (session.rowText(row) != text) return false;
     }
     return true;
 }
 
-inline bool showsMainMenu(const TerminalSession& session) {
+inline bool showsMainMenu(const ProgramInTerminal& session) {
     const CursorState cursor = session.cursor();
     return showsRows(session, mainMenuRows()) && cursor.row == 20 && cursor.column == 20 && cursor.visible;
 }
 
 // What the program leaves behind when it ends: every cell blank in light
 // grey on black.
-inline bool blankInClosingColours(const TerminalSession& session) {
+inline bool blankInClosingColours(const ProgramInTerminal& session) {
     const TerminalSize size = session.size();
     for (int row = 1; row <= size.rows; ++row) {
         if (session.rowText(row) != padded("", size.columns)) return false;

@@ -5,7 +5,7 @@
 
 #include "input_screens.h"
 #include "program_screens.h"
-#include "terminal_session.h"
+#include "program_in_terminal.h"
 
 namespace trellis::e2e {
 namespace {
@@ -144,7 +144,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    TerminalSession program{TRELLISWORTH_PROGRAM};
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM};
 };
 
 // The worked example from the first key to the last: both input screens,
@@ -290,7 +290,7 @@ bool showsValue(const std::string& text, Shape shape) {
 
 // The assumptions screen with its labels as drawn and every field showing a
 // value that the field can hold.
-bool wellFormedAssumptions(const TerminalSession& program) {
+bool wellFormedAssumptions(const ProgramInTerminal& program) {
     ScreenRows labels = assumptionsRows(workedTotalAssets, {});
     for (const FieldPlace& field : assumptionFields) {
         const std::string shown = program.rowText(field.row).substr(static_cast<size_t>(field.column - 1),

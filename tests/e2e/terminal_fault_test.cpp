@@ -6,7 +6,7 @@
 
 #include "input_screens.h"
 #include "program_screens.h"
-#include "terminal_session.h"
+#include "program_in_terminal.h"
 
 namespace trellis::e2e {
 namespace {
@@ -15,7 +15,7 @@ class TerminalFault : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump(); }
 
-    TerminalSession program{TRELLISWORTH_PROGRAM};
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM};
 };
 
 // Where the program stands when the signal comes: waiting at the menu, in
@@ -30,7 +30,7 @@ protected:
             ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "     12"; }))
                 << program.dump();
         } else if (place == Place::Report) {
-            program.send(workedExampleKeys());
+            program.send(support::workedExampleBytes("m"));
             ASSERT_TRUE(program.waitUntil([this] {
                 return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
             })) << program.dump();

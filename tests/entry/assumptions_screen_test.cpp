@@ -17,6 +17,7 @@ using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
 using testing::ScriptEnded;
+using testing::untilScriptEnds;
 using testing::TestConsole;
 
 const std::vector<NumberCells> valueCells = {
@@ -54,11 +55,7 @@ protected:
     AssumptionsScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
 
     std::optional<FieldExit> run() {
-        try {
-            return assumptionsScreen.run();
-        } catch (const ScriptEnded&) {
-            return std::nullopt;
-        }
+        return untilScriptEnds([this] { return assumptionsScreen.run(); });
     }
 
     void expectCursorAt(Place place, CursorShape shape = lowBar) {
@@ -77,7 +74,20 @@ protected:
 
 TEST_F(AssumptionsScreenTest, DrawsTheAssumptionsFromTheModel) {
     model.opening.totalAssets = 460000;
-    model.assumptions = {600000, -15, 60, 15, 10, 30, 9, 6, 45, 8, 0.5f, 9.9f};
+    model.assumptions = {
+        .priorYearSales = 600000,
+        .salesGrowthPct = -15,
+        .cogsPct = 60,
+        .gaExpensePct = 15,
+        .sellingExpensePct = 10,
+        .incomeTaxPct = 30,
+        .depreciationPct = 9,
+        .securitiesYieldPct = 6,
+        .debtInterestPct = 45,
+        .payablesTurnover = 8,
+        .receivablesTurnover = 0.5f,
+        .inventoryTurnover = 9.9f,
+    };
     EXPECT_EQ(run(), std::nullopt);
 
     expectPicture(screen,

@@ -13,7 +13,7 @@ namespace trellis {
 namespace {
 
 using entry_tests::k;
-using testing::ScriptEnded;
+using testing::untilScriptEnds;
 using testing::TestConsole;
 
 // Fields shaped like the ones the input screens edit.
@@ -224,11 +224,7 @@ TEST(FieldEditor, FollowsItsRulesKeyByKey) {
         showValue(screen, field);
         console.pendingKeys.assign(edit.keys.begin(), edit.keys.end());
 
-        std::optional<FieldExit> exit;
-        try {
-            exit = editField(screen, field);
-        } catch (const ScriptEnded&) {
-        }
+        const std::optional<FieldExit> exit = untilScriptEnds([&] { return editField(screen, field); });
 
         EXPECT_EQ(exit, edit.exit);
         EXPECT_EQ(value, edit.value);

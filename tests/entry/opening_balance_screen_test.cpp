@@ -17,6 +17,7 @@ using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
 using testing::ScriptEnded;
+using testing::untilScriptEnds;
 using testing::TestConsole;
 
 const std::string question = "     Input OK?  (y/n):";
@@ -33,11 +34,7 @@ protected:
     // Runs the screen on the keys typed so far; nothing when it was still
     // waiting for a key at the end of the script.
     std::optional<FieldExit> run() {
-        try {
-            return balanceScreen.run();
-        } catch (const ScriptEnded&) {
-            return std::nullopt;
-        }
+        return untilScriptEnds([this] { return balanceScreen.run(); });
     }
 
     void typeAmount(std::string_view digits) {
@@ -72,7 +69,17 @@ protected:
 };
 
 TEST_F(OpeningBalanceScreenTest, DrawsTheSheetFromTheModel) {
-    model.opening = {1, 22, 333, 4444, 55555, 666666, 7, 80000, 999999};
+    model.opening = {
+        .cash = 1,
+        .receivables = 22,
+        .inventory = 333,
+        .netFixedAssets = 4444,
+        .securities = 55555,
+        .otherAssets = 666666,
+        .payables = 7,
+        .debt = 80000,
+        .otherLiabilities = 999999,
+    };
     EXPECT_EQ(run(), std::nullopt);
 
     expectPicture(screen,

@@ -25,9 +25,44 @@ TEST(ClearModel, ZeroesTheTablesAndInputsAndKeepsTheConfirmedTotalsAndRates) {
     fill(model.income, 1.5f);
     fill(model.cashStatement, 2.5f);
     fill(model.balance, 3.5f);
-    model.opening = {1, 2, 3, 4, 5, 6, 7, 8, 9, 21, 6};
-    model.assumptions = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5f, 2.5f, 3.5f};
-    model.rates = {1.1f, 0.1f, 0.06f, 0.6f, 0.09f, 0.1f, 0.15f, 0.1f, 0.3f};
+    model.opening = {
+        .cash = 1,
+        .receivables = 2,
+        .inventory = 3,
+        .netFixedAssets = 4,
+        .securities = 5,
+        .otherAssets = 6,
+        .payables = 7,
+        .debt = 8,
+        .otherLiabilities = 9,
+        .totalAssets = 21,
+        .capital = 6,
+    };
+    model.assumptions = {
+        .priorYearSales = 1,
+        .salesGrowthPct = 2,
+        .cogsPct = 3,
+        .gaExpensePct = 4,
+        .sellingExpensePct = 5,
+        .incomeTaxPct = 6,
+        .depreciationPct = 7,
+        .securitiesYieldPct = 8,
+        .debtInterestPct = 9,
+        .payablesTurnover = 1.5f,
+        .receivablesTurnover = 2.5f,
+        .inventoryTurnover = 3.5f,
+    };
+    model.rates = {
+        .growthFactor = 1.1f,
+        .cashRatio = 0.1f,
+        .securitiesYield = 0.06f,
+        .cogsRate = 0.6f,
+        .debtInterestRate = 0.09f,
+        .depreciationRate = 0.1f,
+        .gaExpenseRate = 0.15f,
+        .sellingExpenseRate = 0.1f,
+        .incomeTaxRate = 0.3f,
+    };
 
     clearModel(model);
 

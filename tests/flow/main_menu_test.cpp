@@ -5,20 +5,17 @@
 #include <map>
 
 #include "flow/program.h"
+#include "support/screen_text.h"
 #include "support/test_console.h"
 
 namespace trellis {
 namespace {
 
 using testing::ProgramEnded;
-using testing::ScriptEnded;
+using testing::untilScriptEnds;
 using testing::TestConsole;
 
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(screenColumns, ' ');
-    return row;
-}
+using support::padded;
 
 class MainMenuTest : public ::testing::Test {
 protected:
@@ -26,11 +23,7 @@ protected:
 
     // Runs the menu over the keys typed so far; nothing when it waits for more.
     std::optional<MenuChoice> runMenu() {
-        try {
-            return MainMenuScreen(screen).run();
-        } catch (const ScriptEnded&) {
-            return std::nullopt;
-        }
+        return untilScriptEnds([this] { return MainMenuScreen(screen).run(); });
     }
 
     TestConsole console;

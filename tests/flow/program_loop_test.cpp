@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "flow/program.h"
 #include "support/test_console.h"
+#include "support/worked_example.h"
 
 namespace trellis {
 namespace {
 
 using testing::ProgramEnded;
-using testing::ScriptEnded;
+using support::typedFields;
+using support::workedAssumptions;
+using support::workedOpening;
+using testing::untilScriptEnds;
 using testing::TestConsole;
 
 // The whole cycle through the scripted console: the program loop runs until
@@ -19,25 +24,24 @@ protected:
     ProgramLoopTest() { startUp(screen); }
 
     void run() {
-        try {
-            runProgram(screen, model);
-        } catch (const ScriptEnded&) {
-        }
+        untilScriptEnds([this] { runProgram(screen, model); });
     }
 
-    void typeFields(std::initializer_list<std::string_view> values) {
-        for (std::string_view value : values) {
+    void typeFields(const std::vector<std::string>& values) {
+        for (const std::string& value : values) {
             console.type(value);
             console.type({key::Enter});
         }
     }
 
-    void typeWorkedExample() {
-        console.type("M");
-        typeFields({"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
+    // From the main menu to the income statement, in the mode the menu key
+    // chooses.
+    void typeWorkedExample(std::string_view menuKey = "M") {
+        console.type(menuKey);
+        typeFields(typedFields(workedOpening));
         console.type({key::F10});
         console.type("y");
-        typeFields({"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
+        typeFields(typedFields(workedAssumptions));
         console.type({key::F10});
     }
 
@@ -95,12 +99,8 @@ TEST_F(ProgramLoopTest, ASecondProjectionUsesTheChangedFigure) {
 }
 
 TEST_F(ProgramLoopTest, RecycleClearsTheModelAndShowsTheMenuInTheLastModesColours) {
-    console.type("C");
-    typeFields({"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
-    console.type({key::F10});
-    console.type("y");
-    typeFields({"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
-    console.type({key::F10, key::Space, key::Space, key::End});
+    typeWorkedExample("C");
+    console.type({key::Space, key::Space, key::End});
     run();
     EXPECT_TRUE(rowHas(2, "TRELLISWORTHLEDGER"));
     EXPECT_EQ(screen.grid().at(2, 2).background, screen.display.normalBackground);

@@ -20,6 +20,7 @@ namespace {
 using testing::ProgramEnded;
 using testing::ScriptEnded;
 using testing::TestConsole;
+using testing::untilScriptEnds;
 
 constexpr KeyCode typed(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
 
@@ -361,8 +362,7 @@ protected:
 
 TEST_F(ProgramSoakTest, EveryKeyLeavesASoundScreenAndModel) {
     try {
-        runProgram(screen, model);
-    } catch (const ScriptEnded&) {
+        untilScriptEnds([this] { runProgram(screen, model); });
     } catch (const SoakStopped&) {
         FAIL() << report();
     } catch (const ProgramEnded&) {

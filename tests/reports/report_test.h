@@ -8,16 +8,12 @@
 
 #include "model/projection_model.h"
 #include "screen/text_screen.h"
+#include "support/screen_text.h"
 #include "support/test_console.h"
 
 namespace trellis {
 
-// A row as the grid holds it: the text and the blanks up to column 80.
-inline std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(screenColumns, ' ');
-    return row;
-}
+using support::padded;
 
 // Columns first to last of a row, as a user reads them.
 inline std::string columnsOf(const TextScreen& screen, int row, int first, int last) {

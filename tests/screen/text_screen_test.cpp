@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_text.h"
 #include "support/test_console.h"
 
 namespace trellis {
@@ -12,11 +13,7 @@ namespace {
 
 using testing::TestConsole;
 
-std::string padded(std::string_view text) {
-    std::string row(text);
-    row.resize(screenColumns, ' ');
-    return row;
-}
+using support::padded;
 
 class TextScreenTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "entry/input_rules.h"
 #include "entry/opening_balance_screen.h"
 #include "model/projection_model.h"
+#include "support/worked_example.h"
 
 namespace trellis::support {
 
@@ -18,34 +19,35 @@ inline void confirmInputs(ProjectionModel& model) {
     model.rates.growthFactor = growthFactor(model.assumptions);
 }
 
-// The business of the worked example: 460,000 of assets, 600,000 of sales
-// growing by 10 % a year.
+// The worked example as the input screens leave it in the model.
 inline ProjectionModel workedExample() {
+    const OpeningAmounts& a = workedOpening;
+    const AssumptionValues& v = workedAssumptions;
     ProjectionModel model;
     model.opening = OpeningBalance{
-        .cash = 50'000,
-        .receivables = 100'000,
-        .inventory = 80'000,
-        .netFixedAssets = 200'000,
-        .securities = 20'000,
-        .otherAssets = 10'000,
-        .payables = 60'000,
-        .debt = 100'000,
-        .otherLiabilities = 20'000,
+        .cash = static_cast<float>(a.cash),
+        .receivables = static_cast<float>(a.receivables),
+        .inventory = static_cast<float>(a.inventory),
+        .netFixedAssets = static_cast<float>(a.netFixedAssets),
+        .securities = static_cast<float>(a.securities),
+        .otherAssets = static_cast<float>(a.otherAssets),
+        .payables = static_cast<float>(a.payables),
+        .debt = static_cast<float>(a.debt),
+        .otherLiabilities = static_cast<float>(a.otherLiabilities),
     };
     model.assumptions = Assumptions{
-        .priorYearSales = 600'000,
-        .salesGrowthPct = 10,
-        .cogsPct = 60,
-        .gaExpensePct = 15,
-        .sellingExpensePct = 10,
-        .incomeTaxPct = 30,
-        .depreciationPct = 10,
-        .securitiesYieldPct = 6,
-        .debtInterestPct = 9,
-        .payablesTurnover = 8.0f,
-        .receivablesTurnover = 6.0f,
-        .inventoryTurnover = 5.0f,
+        .priorYearSales = static_cast<float>(v.priorYearSales),
+        .salesGrowthPct = static_cast<float>(v.salesGrowthPct),
+        .cogsPct = static_cast<float>(v.cogsPct),
+        .gaExpensePct = static_cast<float>(v.gaExpensePct),
+        .sellingExpensePct = static_cast<float>(v.sellingExpensePct),
+        .incomeTaxPct = static_cast<float>(v.incomeTaxPct),
+        .depreciationPct = static_cast<float>(v.depreciationPct),
+        .securitiesYieldPct = static_cast<float>(v.securitiesYieldPct),
+        .debtInterestPct = static_cast<float>(v.debtInterestPct),
+        .payablesTurnover = static_cast<float>(v.payablesTurnoverTenths) / 10.0f,
+        .receivablesTurnover = static_cast<float>(v.receivablesTurnoverTenths) / 10.0f,
+        .inventoryTurnover = static_cast<float>(v.inventoryTurnoverTenths) / 10.0f,
     };
     confirmInputs(model);
     return model;

@@ -1,6 +1,12 @@
 #include "support/test_console.h"
 
+#include "support/screen_text.h"
+
 namespace trellis::testing {
+
+// The end-to-end tests read the screen from outside, without the program's
+// own constants; the width they assume is the program's.
+static_assert(support::screenWidth == screenColumns);
 
 void TestConsole::type(std::initializer_list<KeyCode> keys) {
     pendingKeys.insert(pendingKeys.end(), keys.begin(), keys.end());

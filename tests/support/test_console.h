@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "screen/console.h"
 #include "screen/key_code.h"
@@ -14,6 +15,28 @@ namespace trellis::testing {
 // Thrown when a screen waits for a key after the script has run out, so a
 // test can drive a screen part of the way and then read the grid.
 struct ScriptEnded {};
+
+// Runs a screen, or the whole program, on the keys typed so far. A run that
+// returns gives what it returned (true when it returns nothing); a run that
+// waits for a key after the last one gives nothing (false).
+template <typename Run>
+auto untilScriptEnds(Run&& run) {
+    using Result = std::invoke_result_t<Run&>;
+    if constexpr (std::is_void_v<Result>) {
+        try {
+            run();
+            return true;
+        } catch (const ScriptEnded&) {
+            return false;
+        }
+    } else {
+        try {
+            return std::optional<Result>(run());
+        } catch (const ScriptEnded&) {
+            return std::optional<Result>();
+        }
+    }
+}
 
 // Thrown where the real console would end the process.
 struct ProgramEnded {

@@ -289,18 +289,18 @@ protected:
     static void expectShows(const EmulatedTerminal& emulated, const ScreenGrid& frame, int step) {
         ASSERT_TRUE(emulated.unknown.empty()) << emulated.unknown.front();
         ASSERT_FALSE(emulated.scrolled) << "step " << step;
-        const int rows = std::min(emulated.rows, screenRows);
+        const int rows = std::min(emulated.rows(), screenRows);
         for (int row = 1; row <= rows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
                 ASSERT_EQ(emulated.at(row, column), frame.at(row, column))
                     << "step " << step << " at " << row << ',' << column;
             }
         }
-        ASSERT_EQ(emulated.cursorShown, frame.cursor.shown) << "step " << step;
+        ASSERT_EQ(emulated.cursorShown(), frame.cursor.shown) << "step " << step;
         if (!frame.cursor.shown) return;
-        ASSERT_EQ(emulated.row, std::min(frame.cursor.row, rows)) << "step " << step;
-        ASSERT_EQ(emulated.column, frame.cursor.column) << "step " << step;
-        ASSERT_EQ(emulated.cursorStyle, frame.cursor.shape == lowBar ? 4 : 2) << "step " << step;
+        ASSERT_EQ(emulated.row(), std::min(frame.cursor.row, rows)) << "step " << step;
+        ASSERT_EQ(emulated.column(), frame.cursor.column) << "step " << step;
+        ASSERT_EQ(emulated.cursorStyle(), frame.cursor.shape == lowBar ? 4 : 2) << "step " << step;
     }
 };
 

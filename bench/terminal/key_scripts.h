@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pty/terminal_keys.h"
+#include "support/worked_example.h"
 
 namespace trellis::bench {
 
@@ -23,7 +24,7 @@ using Script = std::vector<ScriptedKey>;
 inline bool isDigit(const ScriptedKey& key) { return key.bytes.size() == 1 && key.bytes[0] >= '0' && key.bytes[0] <= '9'; }
 
 // The amounts typed digit by digit, Enter between them.
-inline void typeAmounts(Script& script, const std::vector<std::string_view>& amounts) {
+inline void typeAmounts(Script& script, const std::vector<std::string>& amounts) {
     for (std::size_t i = 0; i < amounts.size(); ++i) {
         if (i > 0) script.push_back({std::string(keys::Enter), {}, {}});
         for (char digit : amounts[i]) script.push_back({std::string(1, digit), {}, {}});
@@ -33,10 +34,10 @@ inline void typeAmounts(Script& script, const std::vector<std::string_view>& amo
 // One pass through the worked example from the opening balance sheet to the
 // balance sheet report.
 inline void workedExamplePass(Script& script) {
-    typeAmounts(script, {"50000", "100000", "80000", "200000", "20000", "10000", "60000", "100000", "20000"});
+    typeAmounts(script, support::typedFields(support::workedOpening));
     script.push_back({std::string(keys::F10), "the totals and Input OK?", "Input OK?"});
     script.push_back({"y", "operating assumptions", "Prior Year's Sales"});
-    typeAmounts(script, {"600000", "10", "60", "15", "10", "30", "10", "6", "9", "80", "60", "50"});
+    typeAmounts(script, support::typedFields(support::workedAssumptions));
     script.push_back({std::string(keys::F10), "income statement", "Income Statement"});
     script.push_back({std::string(keys::Enter), "cash flow statement", "Cash Flow Statement"});
     script.push_back({std::string(keys::Enter), "balance sheet", "Balance Sheet"});

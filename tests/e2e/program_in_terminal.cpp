@@ -1,4 +1,4 @@
-#include "terminal_session.h"
+#include "program_in_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,24 +36,6 @@ Ending endingOf(int status) {
     return {std::nullopt, WTERMSIG(status)};
 }
 
-void appendUtf8(std::string& text, std::uint32_t code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The end of a child that should be ending; killed when it is still running
 // at the deadline.
 Ending awaitEnd(pid_t child, Clock::time_point deadline) {
@@ -69,32 +51,10 @@ Ending awaitEnd(pid_t child, Clock::time_point deadline) {
     return endingOf(status);
 }
 
-// The terminal counts its first eight colours red first (1 red, 4 blue), the
-// text palette blue first (1 blue, 4 red); the bright eight likewise. Colours
-// beyond the sixteen have no number in the text palette.
-int textPaletteNumber(int terminalNumber) {
-    constexpr int blueFirst[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    if (terminalNumber >= 16) return -1;
-    return (terminalNumber & 8) | blueFirst[terminalNumber & 7];
-}
-
 }  // namespace
 
-TerminalSession::TerminalSession(const std::string& program, TerminalSize size) : size_(size) {
-    vterm_ = vterm_new(size.rows, size.columns);
-    vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, &TerminalSession::onReply, this);
-    screen_ = vterm_obtain_screen(vterm_);
-    static const VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks c{};
-        c.settermprop = &TerminalSession::onTerminalProperty;
-        c.bell = &TerminalSession::onBell;
-        return c;
-    }();
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-
+ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size) : screen_(size) {
+    screen_.answerWith([this](std::string_view bytes) { answer(bytes); });
     const pty::TerminalEnds terminal = pty::openTerminal(size.rows, size.columns);
     master_ = terminal.master;
     slave_ = terminal.slave;
@@ -102,41 +62,28 @@ TerminalSession::TerminalSession(const std::string& program, TerminalSize size) 
     child_ = pty::startInTerminal(program, slave_);
 }
 
-TerminalSession::~TerminalSession() {
+ProgramInTerminal::~ProgramInTerminal() {
     if (!ending_) {
         kill(child_, SIGKILL);
         reap(true);
     }
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
-    vterm_free(vterm_);
-}
-
-int TerminalSession::onTerminalProperty(VTermProp property, VTermValue* value, void* self) {
-    if (property == VTERM_PROP_CURSORVISIBLE) static_cast<TerminalSession*>(self)->cursorVisible_ = value->boolean;
-    return 1;
-}
-
-int TerminalSession::onBell(void* self) {
-    ++static_cast<TerminalSession*>(self)->bells_;
-    return 1;
 }
 
 // The emulator's answers to the program's queries go back to the program,
 // as a real terminal's would.
-void TerminalSession::onReply(const char* bytes, size_t length, void* self) {
-    const int master = static_cast<TerminalSession*>(self)->master_;
-    while (length > 0 && master >= 0) {
-        const ssize_t written = write(master, bytes, length);
+void ProgramInTerminal::answer(std::string_view bytes) {
+    while (!bytes.empty() && master_ >= 0) {
+        const ssize_t written = write(master_, bytes.data(), bytes.size());
         if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<size_t>(written);
+        bytes.remove_prefix(static_cast<size_t>(written));
     }
 }
 
 // Waits up to the timeout for output and takes in all there is; true when
 // there was any.
-bool TerminalSession::pump(std::chrono::milliseconds timeout) {
+bool ProgramInTerminal::pump(std::chrono::milliseconds timeout) {
     if (master_ < 0) {
         poll(nullptr, 0, static_cast<int>(timeout.count()));
         return false;
@@ -148,23 +95,23 @@ bool TerminalSession::pump(std::chrono::milliseconds timeout) {
     for (;;) {
         const ssize_t got = read(master_, buffer, sizeof buffer);
         if (got <= 0) return any;
-        vterm_input_write(vterm_, buffer, static_cast<size_t>(got));
+        screen_.take(std::string_view(buffer, static_cast<size_t>(got)));
         any = true;
     }
 }
 
-void TerminalSession::drain() {
+void ProgramInTerminal::drain() {
     while (pump(0ms)) {
     }
 }
 
-void TerminalSession::reap(bool wait) {
+void ProgramInTerminal::reap(bool wait) {
     if (ending_) return;
     int status = 0;
     if (waitpid(child_, &status, wait ? 0 : WNOHANG) == child_) ending_ = endingOf(status);
 }
 
-void TerminalSession::send(std::string_view bytes) {
+void ProgramInTerminal::send(std::string_view bytes) {
     while (!bytes.empty()) {
         pollfd terminal{master_, POLLIN | POLLOUT, 0};
         if (poll(&terminal, 1, static_cast<int>(patience.count())) <= 0) {
@@ -179,7 +126,7 @@ void TerminalSession::send(std::string_view bytes) {
     }
 }
 
-bool TerminalSession::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool ProgramInTerminal::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     drain();
     while (!condition()) {
@@ -189,11 +136,11 @@ bool TerminalSession::waitUntil(const std::function<bool()>& condition, std::chr
     return true;
 }
 
-bool TerminalSession::waitForRow(int row, std::string_view text, std::chrono::milliseconds timeout) {
+bool ProgramInTerminal::waitForRow(int row, std::string_view text, std::chrono::milliseconds timeout) {
     return waitUntil([&] { return rowText(row) == text; }, timeout);
 }
 
-bool TerminalSession::waitForCursor(int row, int column, std::chrono::milliseconds timeout) {
+bool ProgramInTerminal::waitForCursor(int row, int column, std::chrono::milliseconds timeout) {
     return waitUntil(
         [&] {
             const CursorState now = cursor();
@@ -202,44 +149,9 @@ bool TerminalSession::waitForCursor(int row, int column, std::chrono::millisecon
         timeout);
 }
 
-std::string TerminalSession::rowText(int row) const {
-    std::string text;
-    for (int column = 0; column < size_.columns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
-        appendUtf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
-    }
-    return text;
-}
-
-CellColours TerminalSession::colours(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    const auto paletteNumber = [this](const VTermColor& colour) {
-        if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
-        if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
-        if (VTERM_COLOR_IS_INDEXED(&colour)) return textPaletteNumber(colour.indexed.idx);
-        for (int number = 0; number < 16; ++number) {
-            VTermColor entry{};
-            vterm_state_get_palette_color(vterm_obtain_state(vterm_), number, &entry);
-            if (vterm_color_is_equal(&entry, &colour)) return textPaletteNumber(number);
-        }
-        return -1;
-    };
-    CellColours result{paletteNumber(cell.fg), paletteNumber(cell.bg)};
-    if (cell.attrs.reverse) std::swap(result.foreground, result.background);
-    return result;
-}
-
-CursorState TerminalSession::cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return {position.row + 1, position.col + 1, cursorVisible_};
-}
-
-std::string TerminalSession::dump() const {
+std::string ProgramInTerminal::dump() const {
     std::string text = "screen:\n";
-    for (int row = 1; row <= size_.rows; ++row) {
+    for (int row = 1; row <= screen_.size().rows; ++row) {
         char number[16];
         std::snprintf(number, sizeof number, "%2d|", row);
         text += number + rowText(row) + "|\n";
@@ -250,24 +162,23 @@ std::string TerminalSession::dump() const {
     return text;
 }
 
-void TerminalSession::resize(TerminalSize size) {
+void ProgramInTerminal::resize(TerminalSize size) {
     drain();
-    size_ = size;
-    vterm_set_size(vterm_, size.rows, size.columns);
+    screen_.resize(size);
     winsize window{static_cast<unsigned short>(size.rows), static_cast<unsigned short>(size.columns), 0, 0};
     if (ioctl(master_, TIOCSWINSZ, &window) != 0) fail("ioctl TIOCSWINSZ");
 }
 
-void TerminalSession::signal(int number) {
+void ProgramInTerminal::signal(int number) {
     if (kill(child_, number) != 0) fail("kill");
 }
 
-void TerminalSession::closeTerminal() {
+void ProgramInTerminal::closeTerminal() {
     close(master_);
     master_ = -1;
 }
 
-std::optional<Ending> TerminalSession::waitForExit(std::chrono::milliseconds timeout) {
+std::optional<Ending> ProgramInTerminal::waitForExit(std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         reap(false);
@@ -280,7 +191,7 @@ std::optional<Ending> TerminalSession::waitForExit(std::chrono::milliseconds tim
     }
 }
 
-termios TerminalSession::mode() const {
+termios ProgramInTerminal::mode() const {
     termios now{};
     if (tcgetattr(slave_, &now) != 0) fail("tcgetattr");
     return now;

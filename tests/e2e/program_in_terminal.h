@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <vterm.h>
-
 #include "pty/terminal_keys.h"
+#include "pty/vterm_screen.h"
 
 namespace trellis::e2e {
 
@@ -23,25 +22,9 @@ inline constexpr std::chrono::milliseconds patience = 20s;
 
 namespace keys = pty::keys;
 
-struct TerminalSize {
-    int rows = 25;
-    int columns = 80;
-};
-
-// Palette numbers of the 16-colour text palette, as the user sees them:
-// the terminal's default colours count as 7 on 0, reverse video is undone.
-struct CellColours {
-    int foreground = -1;
-    int background = -1;
-
-    friend bool operator==(const CellColours&, const CellColours&) = default;
-};
-
-struct CursorState {
-    int row = 0;
-    int column = 0;
-    bool visible = false;
-};
+using pty::CellColours;
+using pty::CursorState;
+using pty::TerminalSize;
 
 // How the process ended: an exit status, or the signal that killed it.
 struct Ending {
@@ -53,12 +36,12 @@ struct Ending {
 // screen, as a user at a terminal emulator would see it. Rows and columns
 // count from 1. Whatever the test does, the program is killed and reaped
 // when the session ends.
-class TerminalSession {
+class ProgramInTerminal {
 public:
-    explicit TerminalSession(const std::string& program, TerminalSize size = {});
-    ~TerminalSession();
-    TerminalSession(const TerminalSession&) = delete;
-    TerminalSession& operator=(const TerminalSession&) = delete;
+    explicit ProgramInTerminal(const std::string& program, TerminalSize size = {});
+    ~ProgramInTerminal();
+    ProgramInTerminal(const ProgramInTerminal&) = delete;
+    ProgramInTerminal& operator=(const ProgramInTerminal&) = delete;
 
     // Types the bytes, reading the program's output meanwhile so that
     // neither side blocks on a full buffer.
@@ -71,11 +54,11 @@ public:
     bool waitForCursor(int row, int column, std::chrono::milliseconds timeout = patience);
 
     // The whole row, every column, blanks included.
-    std::string rowText(int row) const;
-    CellColours colours(int row, int column) const;
-    CursorState cursor() const;
-    int bells() const { return bells_; }
-    TerminalSize size() const { return size_; }
+    std::string rowText(int row) const { return screen_.rowText(row); }
+    CellColours colours(int row, int column) const { return screen_.colours(row, column); }
+    CursorState cursor() const { return screen_.cursor(); }
+    int bells() const { return screen_.bells(); }
+    TerminalSize size() const { return screen_.size(); }
     // Every row of the screen, for failure messages.
     std::string dump() const;
 
@@ -94,24 +77,17 @@ public:
     termios mode() const;
 
 private:
-    static int onTerminalProperty(VTermProp property, VTermValue* value, void* self);
-    static int onBell(void* self);
-    static void onReply(const char* bytes, size_t length, void* self);
-
+    void answer(std::string_view bytes);
     bool pump(std::chrono::milliseconds timeout);
     void drain();
     void reap(bool wait);
 
-    TerminalSize size_;
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    pty::VtermScreen screen_;
     int master_ = -1;
     int slave_ = -1;
     pid_t child_ = -1;
     std::optional<Ending> ending_;
     termios modeAtStart_{};
-    bool cursorVisible_ = true;
-    int bells_ = 0;
 };
 
 // What happens to the program when standard input is no terminal.

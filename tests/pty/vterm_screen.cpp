@@ -1,0 +1,120 @@
+#include "pty/vterm_screen.h"
+
+#include <utility>
+
+#include "terminal/frame_renderer.h"
+
+namespace trellis::pty {
+
+namespace {
+
+void appendUtf8(std::string& text, std::uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text palette's number for a terminal colour, the bright eight as the
+// first eight; colours beyond the sixteen have none.
+int textPaletteNumber(int terminalNumber) {
+    if (terminalNumber < 0 || terminalNumber >= 16) return -1;
+    return (terminalNumber & 8) | terminalColourOrder[static_cast<std::size_t>(terminalNumber & 7)];
+}
+
+}  // namespace
+
+VtermScreen::VtermScreen(TerminalSize size) : size_(size) {
+    vterm_ = vterm_new(size.rows, size.columns);
+    vterm_set_utf8(vterm_, 1);
+    vterm_output_set_callback(vterm_, &VtermScreen::onReply, this);
+    screen_ = vterm_obtain_screen(vterm_);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks c{};
+        c.settermprop = &VtermScreen::onTerminalProperty;
+        c.bell = &VtermScreen::onBell;
+        return c;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(vterm_); }
+
+int VtermScreen::onTerminalProperty(VTermProp property, VTermValue* value, void* self) {
+    if (property == VTERM_PROP_CURSORVISIBLE) static_cast<VtermScreen*>(self)->cursorVisible_ = value->boolean;
+    return 1;
+}
+
+int VtermScreen::onBell(void* self) {
+    ++static_cast<VtermScreen*>(self)->bells_;
+    return 1;
+}
+
+void VtermScreen::onReply(const char* bytes, size_t length, void* self) {
+    const auto& reply = static_cast<VtermScreen*>(self)->reply_;
+    if (reply) reply(std::string_view(bytes, length));
+}
+
+void VtermScreen::take(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+void VtermScreen::resize(TerminalSize size) {
+    size_ = size;
+    vterm_set_size(vterm_, size.rows, size.columns);
+}
+
+std::string VtermScreen::rowText(int row) const {
+    std::string text;
+    for (int column = 1; column <= size_.columns; ++column) appendUtf8(text, cell(row, column).character);
+    return text;
+}
+
+// A colour the emulator holds as red, green and blue is looked up among the
+// sixteen of its palette.
+int VtermScreen::terminalNumber(const VTermColor& colour) const {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return EmulatedCell::defaultColour;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    for (int number = 0; number < 16; ++number) {
+        VTermColor entry{};
+        vterm_state_get_palette_color(vterm_obtain_state(vterm_), number, &entry);
+        if (vterm_color_is_equal(&entry, &colour)) return number;
+    }
+    return EmulatedCell::otherColour;
+}
+
+EmulatedCell VtermScreen::cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return {cell.chars[0] == 0 ? U' ' : cell.chars[0], terminalNumber(cell.fg), terminalNumber(cell.bg),
+            cell.attrs.reverse != 0, cell.attrs.bold != 0};
+}
+
+CellColours VtermScreen::colours(int row, int column) const {
+    const EmulatedCell shown = cell(row, column);
+    const auto paletteNumber = [](int terminal, int whenDefault) {
+        return terminal == EmulatedCell::defaultColour ? whenDefault : textPaletteNumber(terminal);
+    };
+    CellColours result{paletteNumber(shown.foreground, 7), paletteNumber(shown.background, 0)};
+    if (shown.reverse) std::swap(result.foreground, result.background);
+    return result;
+}
+
+CursorState VtermScreen::cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+    return {position.row + 1, position.col + 1, cursorVisible_};
+}
+
+}  // namespace trellis::pty

@@ -1,0 +1,233 @@
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trellis::pty {
+
+// Colours by the terminal's own numbers: 0 to 7 and the bright 8 to 15, -1
+// for the terminal's default.
+struct Pen {
+    int foreground = -1;
+    int background = -1;
+    friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+struct ShownCell {
+    char character = ' ';
+    Pen pen;
+};
+
+// Just enough of an xterm to follow what the program sends, byte by byte:
+// printable characters with a deferred wrap at the last column, CUP, CUF,
+// CUB, backspace, the bell, EL, ED 2, the colour SGRs, DECTCEM and DECSCUSR.
+// Anything else is told to the observer as unexpected, so that a test or a
+// benchmark can tell the program sent something a real terminal might take
+// differently. Rows and columns count from 1.
+class XtermModel {
+public:
+    // Told of each step that changes a cell or the pen, before it does.
+    struct Observer {
+        virtual ~Observer() = default;
+        virtual void printing(std::size_t /*index*/, const ShownCell& /*written*/) {}
+        virtual void erasing(std::size_t /*index*/) {}
+        virtual void penChanging(const Pen& /*from*/, const Pen& /*to*/) {}
+        virtual void unexpected(std::string what) = 0;
+        // A character written past the last cell, with the wrap pending.
+        virtual void scrolling() { unexpected("a character past the last cell scrolls the screen"); }
+    };
+
+    XtermModel(int rows, int columns, ShownCell fill = {})
+        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns), fill) {}
+
+    void feed(std::string_view bytes, Observer& observer) {
+        std::size_t next = 0;
+        while (next < bytes.size()) {
+            const char byte = bytes[next++];
+            if (byte == escape) {
+                if (next >= bytes.size() || bytes[next] != '[') {
+                    observer.unexpected("an escape sequence other than a control sequence");
+                    continue;
+                }
+                const std::size_t start = ++next;
+                while (next < bytes.size() && (bytes[next] < 0x40 || bytes[next] > 0x7E)) ++next;
+                if (next >= bytes.size()) {
+                    observer.unexpected("a control sequence cut off at the end of the frame");
+                    break;
+                }
+                controlSequence(bytes.substr(start, next - start), bytes[next], observer);
+                ++next;
+            } else if (byte == '\b') {
+                cursor_.column = std::max(cursor_.column - 1, 1);
+                pendingWrap_ = false;
+            } else if (byte == '\a') {
+                ++bells_;
+            } else if (byte >= 0x20 && byte < 0x7F) {
+                put(byte, observer);
+            } else {
+                char text[48];
+                std::snprintf(text, sizeof text, "the control character %d", static_cast<unsigned char>(byte));
+                observer.unexpected(text);
+            }
+        }
+    }
+
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    std::size_t indexOf(int row, int column) const { return static_cast<std::size_t>((row - 1) * columns_ + column - 1); }
+    const ShownCell& at(int row, int column) const { return cells_[indexOf(row, column)]; }
+    const std::vector<ShownCell>& cells() const { return cells_; }
+    int cursorRow() const { return cursor_.row; }
+    int cursorColumn() const { return cursor_.column; }
+    bool cursorShown() const { return cursorShown_; }
+    // The DECSCUSR number last chosen, 0 before any.
+    int cursorStyle() const { return cursorStyle_; }
+    int bells() const { return bells_; }
+
+private:
+    static constexpr char escape = '\x1b';
+
+    struct Position {
+        int row = 1;
+        int column = 1;
+    };
+
+    static std::vector<int> numbers(std::string_view parameters) {
+        std::vector<int> result;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = std::min(parameters.find(';', start), parameters.size());
+            int value = 0;
+            std::from_chars(parameters.data() + start, parameters.data() + end, value);
+            result.push_back(value);
+            if (end == parameters.size()) return result;
+            start = end + 1;
+        }
+    }
+
+    static int numberOr(std::string_view parameters, int fallback) {
+        const int value = numbers(parameters).front();
+        return value == 0 ? fallback : value;
+    }
+
+    static std::string printable(std::string_view bytes) {
+        std::string text;
+        for (char byte : bytes) {
+            if (byte == escape) {
+                text += "ESC";
+            } else {
+                text += byte;
+            }
+        }
+        return text;
+    }
+
+    void put(char character, Observer& observer) {
+        if (pendingWrap_) {
+            pendingWrap_ = false;
+            cursor_.column = 1;
+            if (cursor_.row == rows_) {
+                observer.scrolling();
+            } else {
+                ++cursor_.row;
+            }
+        }
+        const std::size_t index = indexOf(cursor_.row, cursor_.column);
+        const ShownCell written{character, pen_};
+        observer.printing(index, written);
+        cells_[index] = written;
+        if (cursor_.column == columns_) {
+            pendingWrap_ = true;
+        } else {
+            ++cursor_.column;
+        }
+    }
+
+    void erase(int row, int fromColumn, int toColumn, Observer& observer) {
+        for (int column = fromColumn; column <= toColumn; ++column) {
+            observer.erasing(indexOf(row, column));
+            cells_[indexOf(row, column)] = ShownCell{' ', pen_};
+        }
+    }
+
+    void controlSequence(std::string_view parameters, char final, Observer& observer) {
+        if (final == 'm') return selectGraphicRendition(parameters, observer);
+        if (parameters == "?25" && (final == 'h' || final == 'l')) {
+            cursorShown_ = final == 'h';
+            return;
+        }
+        if (parameters.ends_with(' ') && final == 'q') {
+            cursorStyle_ = numbers(parameters.substr(0, parameters.size() - 1)).front();
+            return;
+        }
+        pendingWrap_ = false;
+        switch (final) {
+        case 'H': {
+            const std::vector<int> place = numbers(parameters);
+            cursor_.row = std::clamp(place[0] == 0 ? 1 : place[0], 1, rows_);
+            cursor_.column = std::clamp(place.size() > 1 && place[1] != 0 ? place[1] : 1, 1, columns_);
+            return;
+        }
+        case 'C':
+            cursor_.column = std::min(cursor_.column + numberOr(parameters, 1), columns_);
+            return;
+        case 'D':
+            cursor_.column = std::max(cursor_.column - numberOr(parameters, 1), 1);
+            return;
+        case 'K':
+            if (parameters.empty() || parameters == "0") return erase(cursor_.row, cursor_.column, columns_, observer);
+            break;
+        case 'J':
+            if (parameters == "2") {
+                for (int row = 1; row <= rows_; ++row) erase(row, 1, columns_, observer);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        observer.unexpected("an unexpected control sequence " +
+                            printable(std::string(1, escape) + "[" + std::string(parameters) + final));
+    }
+
+    void selectGraphicRendition(std::string_view parameters, Observer& observer) {
+        Pen pen = pen_;
+        for (int number : numbers(parameters)) {
+            if (number == 0) {
+                pen = Pen{};
+            } else if (number >= 30 && number <= 37) {
+                pen.foreground = number - 30;
+            } else if (number >= 90 && number <= 97) {
+                pen.foreground = number - 90 + 8;
+            } else if (number >= 40 && number <= 47) {
+                pen.background = number - 40;
+            } else if (number >= 100 && number <= 107) {
+                pen.background = number - 100 + 8;
+            } else if (number == 39) {
+                pen.foreground = -1;
+            } else if (number == 49) {
+                pen.background = -1;
+            } else {
+                observer.unexpected("an unexpected graphic rendition " + std::to_string(number));
+            }
+        }
+        observer.penChanging(pen_, pen);
+        pen_ = pen;
+    }
+
+    int rows_;
+    int columns_;
+    std::vector<ShownCell> cells_;
+    Position cursor_;
+    bool pendingWrap_ = false;
+    Pen pen_;
+    bool cursorShown_ = true;
+    int cursorStyle_ = 0;
+    int bells_ = 0;
+};
+
+}  // namespace trellis::pty
