@@ -12,6 +12,7 @@ namespace trellis {
 namespace {
 
 using testing::ProgramEnded;
+using testing::ScriptEnded;
 using testing::untilScriptEnds;
 using testing::TestConsole;
 
