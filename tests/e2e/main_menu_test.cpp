@@ -6,7 +6,7 @@
 namespace trellis::e2e {
 namespace {
 
-class MainMenu : public ::testing::Test {
+class MainMenu : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump(); }
 
@@ -56,7 +56,7 @@ TEST_F(MainMenu, IgnoresKeysOutsideTheSelectionRange) {
     EXPECT_EQ(program.bells(), 0);
 }
 
-class LeavingTheProgram : public MainMenu, public ::testing::WithParamInterface<std::string_view> {};
+class LeavingTheProgram : public MainMenu, public testing::WithParamInterface<std::string_view> {};
 
 TEST_P(LeavingTheProgram, ClearsTheScreenShowsTheCursorAndRestoresTheTerminal) {
     program.send(GetParam());
@@ -69,10 +69,10 @@ TEST_P(LeavingTheProgram, ClearsTheScreenShowsTheCursorAndRestoresTheTerminal) {
         << "now " << describe(program.mode()) << "\nat start " << describe(program.modeAtStart());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeavingTheProgram, ::testing::Values("E", "e", keys::CtrlC),
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingTheProgram, testing::Values("E", "e", keys::CtrlC),
                          [](const auto& info) { return info.param == keys::CtrlC ? "CtrlC" : std::string(info.param); });
 
-class WithoutATerminal : public ::testing::TestWithParam<DetachedInput> {};
+class WithoutATerminal : public testing::TestWithParam<DetachedInput> {};
 
 TEST_P(WithoutATerminal, EndsWithStatusOneAndSaysWhy) {
     const DetachedRun run = runDetached(TRELLISWORTH_PROGRAM, GetParam());
@@ -80,7 +80,7 @@ TEST_P(WithoutATerminal, EndsWithStatusOneAndSaysWhy) {
     EXPECT_FALSE(run.standardError.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Input, WithoutATerminal, ::testing::Values(DetachedInput::DevNull, DetachedInput::Pipe),
+INSTANTIATE_TEST_SUITE_P(Input, WithoutATerminal, testing::Values(DetachedInput::DevNull, DetachedInput::Pipe),
                          [](const auto& info) { return info.param == DetachedInput::Pipe ? "Pipe" : "DevNull"; });
 
 }  // namespace

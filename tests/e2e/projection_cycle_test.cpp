@@ -63,13 +63,13 @@ ScreenRows workedBalanceSheet() {
     };
 }
 
-class ProjectionCycle : public ::testing::Test {
+class ProjectionCycle : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump(); }
 
     // Waits until the rows read as given and the cursor is where a user
     // would see it next.
-    ::testing::AssertionResult shows(const ScreenRows& rows, std::optional<CursorState> cursor = std::nullopt) {
+    testing::AssertionResult shows(const ScreenRows& rows, std::optional<CursorState> cursor = std::nullopt) {
         const auto cursorFits = [&] {
             if (!cursor) return true;
             const CursorState now = program.cursor();
@@ -77,7 +77,7 @@ protected:
                    (!now.visible || (now.row == cursor->row && now.column == cursor->column));
         };
         if (program.waitUntil([&] { return showsRows(program, rows) && cursorFits(); })) {
-            return ::testing::AssertionSuccess();
+            return testing::AssertionSuccess();
         }
         std::string expected = "expected:\n";
         for (const auto& [row, text] : rows) expected += std::to_string(row) + "|" + text + "|\n";
@@ -85,7 +85,7 @@ protected:
             expected += "cursor at row " + std::to_string(cursor->row) + ", column " + std::to_string(cursor->column) +
                         (cursor->visible ? ", shown\n" : ", hidden\n");
         }
-        return ::testing::AssertionFailure() << expected << program.dump();
+        return testing::AssertionFailure() << expected << program.dump();
     }
 
     static CursorState at(int row, int column) { return {row, column, true}; }
@@ -131,17 +131,17 @@ protected:
         ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions), at(16, 65)));
     }
 
-    ::testing::AssertionResult endsRestored() {
+    testing::AssertionResult endsRestored() {
         const std::optional<Ending> ending = program.waitForExit();
-        if (!ending) return ::testing::AssertionFailure() << "still running\n" << program.dump();
-        if (ending->status != 0) return ::testing::AssertionFailure() << "ended otherwise than with status 0";
-        if (!blankInClosingColours(program)) return ::testing::AssertionFailure() << program.dump();
-        if (!program.cursor().visible) return ::testing::AssertionFailure() << "the cursor stays hidden";
+        if (!ending) return testing::AssertionFailure() << "still running\n" << program.dump();
+        if (ending->status != 0) return testing::AssertionFailure() << "ended otherwise than with status 0";
+        if (!blankInClosingColours(program)) return testing::AssertionFailure() << program.dump();
+        if (!program.cursor().visible) return testing::AssertionFailure() << "the cursor stays hidden";
         if (!sameMode(program.mode(), program.modeAtStart())) {
-            return ::testing::AssertionFailure() << "terminal mode now " << describe(program.mode())
+            return testing::AssertionFailure() << "terminal mode now " << describe(program.mode())
                                                  << "\nat start " << describe(program.modeAtStart());
         }
-        return ::testing::AssertionSuccess();
+        return testing::AssertionSuccess();
     }
 
     ProgramInTerminal program{TRELLISWORTH_PROGRAM};

@@ -11,7 +11,7 @@
 namespace trellis::e2e {
 namespace {
 
-class TerminalFault : public ::testing::Test {
+class TerminalFault : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump(); }
 
@@ -22,7 +22,7 @@ protected:
 // the middle of a number, or on a report with the cursor hidden.
 enum class Place { MainMenu, Field, Report };
 
-class SignalWhileRunning : public TerminalFault, public ::testing::WithParamInterface<std::tuple<Place, int>> {
+class SignalWhileRunning : public TerminalFault, public testing::WithParamInterface<std::tuple<Place, int>> {
 protected:
     void goTo(Place place) {
         if (place == Place::Field) {
@@ -49,14 +49,14 @@ TEST_P(SignalWhileRunning, EndsTheProgramWithTheTerminalModeRestored) {
     EXPECT_TRUE(program.cursor().visible);
 }
 
-std::string placeAndSignal(const ::testing::TestParamInfo<std::tuple<Place, int>>& info) {
+std::string placeAndSignal(const testing::TestParamInfo<std::tuple<Place, int>>& info) {
     constexpr std::string_view places[] = {"AtTheMenu", "InAField", "OnAReport"};
     return std::string(places[static_cast<int>(std::get<0>(info.param))]) + sigabbrev_np(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRunning,
-                         ::testing::Combine(::testing::Values(Place::MainMenu, Place::Field, Place::Report),
-                                            ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT)),
+                         testing::Combine(testing::Values(Place::MainMenu, Place::Field, Place::Report),
+                                            testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT)),
                          placeAndSignal);
 
 TEST_F(TerminalFault, TooSmallAWindowShowsANoticeUntilItIsLargeEnoughAgain) {

@@ -16,9 +16,9 @@ using entry_tests::expectPicture;
 using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
-using testing::ScriptEnded;
-using testing::untilScriptEnds;
-using testing::TestConsole;
+using testkit::ScriptEnded;
+using testkit::untilScriptEnds;
+using testkit::TestConsole;
 
 const std::vector<NumberCells> valueCells = {
     {.row = 2, .first = 71, .last = 79, .inFieldColours = false},  // total assets
@@ -50,7 +50,7 @@ Assumptions passing() {
     return a;
 }
 
-class AssumptionsScreenTest : public ::testing::Test {
+class AssumptionsScreenTest : public testing::Test {
 protected:
     AssumptionsScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
 
@@ -200,7 +200,7 @@ TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
         {6, key::Down, 7},   {11, key::Down, 12},
     };
     for (const Move& move : moves) {
-        SCOPED_TRACE(::testing::Message() << move.from << " -> " << move.to);
+        SCOPED_TRACE(testing::Message() << move.from << " -> " << move.to);
         TestConsole moveConsole;
         TextScreen moveScreen(moveConsole);
         AssumptionsScreen stepped(moveScreen, model);
@@ -272,7 +272,7 @@ TEST_F(AssumptionsScreenTest, EachLimitResumesAtItsOwnField) {
         {[](Assumptions& a) { a.inventoryTurnover = 0; }, {16, 63}},
     };
     for (const Refusal& refusal : refusals) {
-        SCOPED_TRACE(::testing::Message() << "at fault: row " << refusal.fieldAtFault.row);
+        SCOPED_TRACE(testing::Message() << "at fault: row " << refusal.fieldAtFault.row);
         TestConsole refusedConsole;
         TextScreen refusedScreen(refusedConsole);
         ProjectionModel refusedModel;

@@ -14,7 +14,7 @@ namespace {
 
 using entry_tests::k;
 using entry_tests::keyHelp;
-using testing::TestConsole;
+using testkit::TestConsole;
 
 const std::string salesMessage = "       Sales  >  1,000,000                                Press any key.        ";
 

@@ -13,8 +13,8 @@ namespace trellis {
 namespace {
 
 using entry_tests::k;
-using testing::untilScriptEnds;
-using testing::TestConsole;
+using testkit::untilScriptEnds;
+using testkit::TestConsole;
 
 // Fields shaped like the ones the input screens edit.
 enum class Shape { Amount, Growth, Percent, Turnover };
@@ -58,7 +58,7 @@ TEST(FieldShape, FollowsFromThePatternAndWhereTheValueStarts) {
     for (const ShapeCase& shape : cases) {
         NumericField field = fieldOf(shape.shape, nullptr);
         field.valueColumn = shape.valueColumn;
-        SCOPED_TRACE(::testing::Message() << field.pattern << " at " << field.valueColumn);
+        SCOPED_TRACE(testing::Message() << field.pattern << " at " << field.valueColumn);
         EXPECT_EQ(typingCursorColumn(field), shape.typingColumn);
         if (shape.tenthsColumn != noTenths) {
             EXPECT_EQ(tenthsCursorColumn(field), shape.tenthsColumn);

@@ -16,9 +16,9 @@ using entry_tests::expectPicture;
 using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
-using testing::ScriptEnded;
-using testing::untilScriptEnds;
-using testing::TestConsole;
+using testkit::ScriptEnded;
+using testkit::untilScriptEnds;
+using testkit::TestConsole;
 
 const std::string question = "     Input OK?  (y/n):";
 
@@ -27,7 +27,7 @@ const std::vector<NumberCells> amountCells = {
     {6, 62, 68}, {8, 62, 68}, {10, 62, 68},
 };
 
-class OpeningBalanceScreenTest : public ::testing::Test {
+class OpeningBalanceScreenTest : public testing::Test {
 protected:
     OpeningBalanceScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
 

@@ -11,14 +11,14 @@
 namespace trellis {
 namespace {
 
-using testing::ProgramEnded;
-using testing::ScriptEnded;
-using testing::untilScriptEnds;
-using testing::TestConsole;
+using testkit::ProgramEnded;
+using testkit::ScriptEnded;
+using testkit::untilScriptEnds;
+using testkit::TestConsole;
 
 using support::padded;
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public testing::Test {
 protected:
     MainMenuTest() { startUp(screen); }
 

@@ -10,16 +10,16 @@
 namespace trellis {
 namespace {
 
-using testing::ProgramEnded;
+using testkit::ProgramEnded;
 using support::typedFields;
 using support::workedAssumptions;
 using support::workedOpening;
-using testing::untilScriptEnds;
-using testing::TestConsole;
+using testkit::untilScriptEnds;
+using testkit::TestConsole;
 
 // The whole cycle through the scripted console: the program loop runs until
 // the script is used up, then the test reads the screen it stopped on.
-class ProgramLoopTest : public ::testing::Test {
+class ProgramLoopTest : public testing::Test {
 protected:
     ProgramLoopTest() { startUp(screen); }
 

@@ -17,10 +17,10 @@
 namespace trellis {
 namespace {
 
-using testing::ProgramEnded;
-using testing::ScriptEnded;
-using testing::TestConsole;
-using testing::untilScriptEnds;
+using testkit::ProgramEnded;
+using testkit::ScriptEnded;
+using testkit::TestConsole;
+using testkit::untilScriptEnds;
 
 constexpr KeyCode typed(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
 
@@ -251,7 +251,7 @@ struct SoakStopped {};
 // 100,000 random keys through the whole program loop; after every key the
 // frame and the model must be sound, and the first fault stops the run with
 // the keys that led to it.
-class ProgramSoakTest : public ::testing::Test {
+class ProgramSoakTest : public testing::Test {
 protected:
     static constexpr std::uint32_t seed = 20240601;
     static constexpr int keyCount = 100'000;

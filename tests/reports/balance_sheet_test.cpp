@@ -8,7 +8,7 @@
 namespace trellis {
 namespace {
 
-using testing::ScriptEnded;
+using testkit::ScriptEnded;
 
 constexpr double above = std::numeric_limits<double>::infinity();
 constexpr double below = -std::numeric_limits<double>::infinity();
@@ -65,7 +65,7 @@ struct ExitCase {
     friend void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class BalanceSheetExits : public BalanceSheetTest, public ::testing::WithParamInterface<ExitCase> {};
+class BalanceSheetExits : public BalanceSheetTest, public testing::WithParamInterface<ExitCase> {};
 
 // Enter, Esc, letters, arrows and PgDn do nothing here, on the sheet and on
 // the display-limit line alike.
@@ -101,7 +101,7 @@ TEST_P(BalanceSheetExits, NothingChangesWhileOtherKeysArrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     , BalanceSheetExits,
-    ::testing::Values(ExitCase{"EndOnTheSheetRecycles", false, key::End, BalanceSheetExit::Recycle},
+    testing::Values(ExitCase{"EndOnTheSheetRecycles", false, key::End, BalanceSheetExit::Recycle},
                       ExitCase{"F10OnTheSheetContinues", false, key::F10, BalanceSheetExit::Continue},
                       ExitCase{"EndOnTheLimitLineRecycles", true, key::End, BalanceSheetExit::Recycle},
                       ExitCase{"F10OnTheLimitLineContinues", true, key::F10, BalanceSheetExit::Continue}),
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Bound = BoundCase<double>;
 
-class BalanceSheetBounds : public BalanceSheetTest, public ::testing::WithParamInterface<Bound> {};
+class BalanceSheetBounds : public BalanceSheetTest, public testing::WithParamInterface<Bound> {};
 
 TEST_P(BalanceSheetBounds, TestsTheYearEndsOfRowsOneToEleven) {
     const Bound& c = GetParam();
@@ -135,7 +135,7 @@ TEST_P(BalanceSheetBounds, TestsTheYearEndsOfRowsOneToEleven) {
 
 INSTANTIATE_TEST_SUITE_P(
     , BalanceSheetBounds,
-    ::testing::Values(
+    testing::Values(
         Bound{"HighestAmountInYearOneOfCash", 1, 1, 9999999.9, true, 5, 38, "9,999,999.9"},
         Bound{"JustAboveInYearOneOfCash", 1, 1, std::nextafter(9999999.9, above), false},
         Bound{"TenMillionInYearOneOfCash", 1, 1, 10000000.0, false},

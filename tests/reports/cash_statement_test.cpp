@@ -37,7 +37,7 @@ struct CoverageCase {
     friend void PrintTo(const CoverageCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class CoverageRow : public CashStatementTest, public ::testing::WithParamInterface<CoverageCase> {};
+class CoverageRow : public CashStatementTest, public testing::WithParamInterface<CoverageCase> {};
 
 // Each multiple stands right of its year's amount; one printed wider than
 // "#.#" moves what follows, except the year-2 amount, which keeps column 47.
@@ -62,7 +62,7 @@ TEST_P(CoverageRow, KeepsTheYearTwoAmountInPlaceAndNeverRunsPastColumn80) {
 
 INSTANTIATE_TEST_SUITE_P(
     , CoverageRow,
-    ::testing::Values(
+    testing::Values(
         CoverageCase{"MultiplesThatFit", 8.9f, 9.9f, 9.9f,
                      "   Cash Flow Before Interest     59,140.0 8.9X   73,126.2 9.9X   81,208.6 9.9X"},
         CoverageCase{"NoInterest", 0.0f, 0.0f, 0.0f,
@@ -108,7 +108,7 @@ TEST_F(CashStatementTest, AStatementThatDoesNotFitLeavesTheEarlierScreenAndTheKe
 
 using Bound = BoundCase<float>;
 
-class CashStatementBounds : public CashStatementTest, public ::testing::WithParamInterface<Bound> {};
+class CashStatementBounds : public CashStatementTest, public testing::WithParamInterface<Bound> {};
 
 TEST_P(CashStatementBounds, TestsYearsOneToThreeOfRowsOneToThirteen) {
     const Bound& c = GetParam();
@@ -122,7 +122,7 @@ TEST_P(CashStatementBounds, TestsYearsOneToThreeOfRowsOneToThirteen) {
 
 INSTANTIATE_TEST_SUITE_P(
     , CashStatementBounds,
-    ::testing::Values(
+    testing::Values(
         Bound{"HighestAmountInYearOneOfSalesAndIncome", 1, 1, 999999.875f, true, 5, 33, "999,999.9"},
         Bound{"JustAboveInYearOneOfSalesAndIncome", 1, 1, std::nextafter(999999.875f, above), false},
         Bound{"LowestAmountInYearThreeOfNetFlow", 13, 3, -99999.8984375f, true, 22, 65, "-99,999.9"},

@@ -8,7 +8,7 @@
 namespace trellis {
 namespace {
 
-using testing::ScriptEnded;
+using testkit::ScriptEnded;
 
 constexpr float above = std::numeric_limits<float>::infinity();
 constexpr float below = -std::numeric_limits<float>::infinity();
@@ -69,7 +69,7 @@ TEST_F(IncomeStatementTest, AStatementThatDoesNotFitLeavesTheEarlierScreenAndThe
 
 using Bound = BoundCase<float>;
 
-class IncomeStatementBounds : public IncomeStatementTest, public ::testing::WithParamInterface<Bound> {};
+class IncomeStatementBounds : public IncomeStatementTest, public testing::WithParamInterface<Bound> {};
 
 TEST_P(IncomeStatementBounds, TestsYearsOneToThreeOfRowsOneToEleven) {
     const Bound& c = GetParam();
@@ -83,7 +83,7 @@ TEST_P(IncomeStatementBounds, TestsYearsOneToThreeOfRowsOneToEleven) {
 
 INSTANTIATE_TEST_SUITE_P(
     , IncomeStatementBounds,
-    ::testing::Values(
+    testing::Values(
         Bound{"HighestAmountInYearOneOfSales", 1, 1, 999999.875f, true, 6, 30, "999,999.9"},
         Bound{"JustAboveInYearOneOfSales", 1, 1, std::nextafter(999999.875f, above), false},
         Bound{"LowestAmountInYearThreeOfNetIncome", 11, 3, -99999.8984375f, true, 21, 58, "-99,999.9"},

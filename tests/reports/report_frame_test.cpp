@@ -25,7 +25,7 @@ struct ModeCase {
 };
 
 class ReportFrame : public ReportTest,
-                    public ::testing::WithParamInterface<std::tuple<FrameCase, ModeCase>> {};
+                    public testing::WithParamInterface<std::tuple<FrameCase, ModeCase>> {};
 
 // Every report fills row 24 with its status line in the status colours and
 // draws its rows in the normal colours, waiting with the cursor hidden.
@@ -66,9 +66,9 @@ const FrameCase reports[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     , ReportFrame,
-    ::testing::Combine(
-        ::testing::ValuesIn(reports),
-        ::testing::Values(ModeCase{{"Y", colour::BrightWhite, colour::Blue}, {' ', colour::BrightWhite, colour::Brown}},
+    testing::Combine(
+        testing::ValuesIn(reports),
+        testing::Values(ModeCase{{"Y", colour::BrightWhite, colour::Blue}, {' ', colour::BrightWhite, colour::Brown}},
                           ModeCase{{"N", colour::LightGrey, colour::Black}, {' ', colour::Black, colour::LightGrey}})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +

@@ -19,7 +19,7 @@ struct SequenceCase {
     friend void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ReportSequence : public ReportTest, public ::testing::WithParamInterface<SequenceCase> {};
+class ReportSequence : public ReportTest, public testing::WithParamInterface<SequenceCase> {};
 
 // The reports in the order the program shows them, one key for each
 // statement that is shown and End on the balance sheet.
@@ -55,7 +55,7 @@ TEST_P(ReportSequence, ReportsThatDoNotFitArePassedOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ReportSequence,
-    ::testing::Values(
+    testing::Values(
         SequenceCase{"AllShown", true, true, true, "  Income Statement", " Cash Flow Statement", " Balance Sheet"},
         SequenceCase{"IncomeStatementPassedOver", false, true, true, " Operating Assumptions",
                      " Cash Flow Statement", " Balance Sheet"},

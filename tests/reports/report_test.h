@@ -65,14 +65,14 @@ struct BoundCase {
 };
 
 template <typename Number>
-std::string boundCaseName(const ::testing::TestParamInfo<BoundCase<Number>>& info) {
+std::string boundCaseName(const testing::TestParamInfo<BoundCase<Number>>& info) {
     return info.param.name;
 }
 
 // A statement that fits takes the one key typed before it; one that does not
 // is passed over, leaving the earlier screen and the key.
 template <typename Number>
-void expectStatementShownOrPassedOver(const TextScreen& screen, const testing::TestConsole& console,
+void expectStatementShownOrPassedOver(const TextScreen& screen, const testkit::TestConsole& console,
                                       const BoundCase<Number>& c, std::string_view title) {
     if (c.shown) {
         EXPECT_EQ(screen.rowText(2), padded(title));
@@ -87,9 +87,9 @@ void expectStatementShownOrPassedOver(const TextScreen& screen, const testing::T
     }
 }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public testing::Test {
 protected:
-    testing::TestConsole console;
+    testkit::TestConsole console;
     TextScreen screen{console};
     ProjectionModel model;
 };

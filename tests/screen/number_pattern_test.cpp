@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const PatternCase& row) {
                << std::hexfloat << row.value.value << std::defaultfloat;
 }
 
-class OneValue : public ::testing::TestWithParam<PatternCase> {};
+class OneValue : public testing::TestWithParam<PatternCase> {};
 
 TEST_P(OneValue, FillsItsField) {
     const PatternCase& row = GetParam();
@@ -32,7 +32,7 @@ TEST_P(OneValue, FillsItsField) {
 // The cases the screens' layouts rest on: single precision unless the value
 // is written as a double.
 INSTANTIATE_TEST_SUITE_P(LayoutEdges, OneValue,
-                         ::testing::Values(PatternCase{"###,###", 0.0f, "      0"},
+                         testing::Values(PatternCase{"###,###", 0.0f, "      0"},
                                            PatternCase{"###,###", 105.0f, "    105"},
                                            PatternCase{"###,###", 123456.0f, "123,456"},
                                            PatternCase{"###,###", -1234.0f, " -1,234"},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(LayoutEdges, OneValue,
 // The digits come from the exact binary value through sixteen significant
 // digits, so the width of the value decides a rounding on the half.
 INSTANTIATE_TEST_SUITE_P(SixteenDigits, OneValue,
-                         ::testing::Values(
+                         testing::Values(
                              // The double nearest 0.35 is 0.34999999999999997...: 0.3500000000000000.
                              PatternCase{"#.#", 0.35, "0.4"},
                              // 999999.95 is stored as 999999.94999999995...: 999999.9500000000.
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(SixteenDigits, OneValue,
 // past them, on either side of zero.
 INSTANTIATE_TEST_SUITE_P(
     FieldShapes, OneValue,
-    ::testing::Values(PatternCase{"##", 99.0f, "99"}, PatternCase{"##", 100.0f, "%100"},
+    testing::Values(PatternCase{"##", 99.0f, "99"}, PatternCase{"##", 100.0f, "%100"},
                       PatternCase{"##", -9.0f, "-9"}, PatternCase{"##", -10.0f, "%-10"},
                       PatternCase{"###", 999.0f, "999"}, PatternCase{"###", 999.5f, "%1000"},
                       PatternCase{"###", -99.0f, "-99"}, PatternCase{"###", -100.0f, "%-100"},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a blank in the sign's place of a positive mantissa.
 INSTANTIATE_TEST_SUITE_P(
     Overflow, OneValue,
-    ::testing::Values(
+    testing::Values(
         PatternCase{"###,###", 123456789.0, "%123,456,789"},       // four over
         PatternCase{"###,###", -123456789.0, "%-123457D+03"},      // five over
         PatternCase{"###,###", 1234567890.0f, "% 123457E+04"},     // 1234567936 in single
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 // perhaps a point and its "#"; anything else is literal.
 INSTANTIATE_TEST_SUITE_P(
     FieldGrammar, OneValue,
-    ::testing::Values(PatternCase{"#,#", 1234.0f, "%1,234"},          // commas group wherever they stand
+    testing::Values(PatternCase{"#,#", 1234.0f, "%1,234"},          // commas group wherever they stand
                       PatternCase{"##,", 999.0f, "999"},               // a trailing comma belongs to the field
                       PatternCase{"##,", 1000.0f, "%1,000"},
                       PatternCase{"#.", 5.0f, "5."},                   // a point with no decimals

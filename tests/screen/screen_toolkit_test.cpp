@@ -7,12 +7,12 @@
 namespace trellis {
 namespace {
 
-using testing::TestConsole;
+using testkit::TestConsole;
 
 constexpr StatusLine sampleLine =
     "  status                                                                  line  ";
 
-class ScreenToolkitTest : public ::testing::Test {
+class ScreenToolkitTest : public testing::Test {
 protected:
     ScreenToolkitTest() {
         screen.display = {"Y", colour::BrightWhite, colour::Blue};

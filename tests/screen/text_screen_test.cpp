@@ -11,11 +11,11 @@
 namespace trellis {
 namespace {
 
-using testing::TestConsole;
+using testkit::TestConsole;
 
 using support::padded;
 
-class TextScreenTest : public ::testing::Test {
+class TextScreenTest : public testing::Test {
 protected:
     TestConsole console;
     TextScreen screen{console};

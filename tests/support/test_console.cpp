@@ -2,7 +2,7 @@
 
 #include "support/screen_text.h"
 
-namespace trellis::testing {
+namespace trellis::testkit {
 
 // The end-to-end tests read the screen from outside, without the program's
 // own constants; the width they assume is the program's.
@@ -35,4 +35,4 @@ std::optional<KeyCode> TestConsole::readKey(KeyWait wait) {
 
 void TestConsole::endProgram(int status) { throw ProgramEnded{status}; }
 
-}  // namespace trellis::testing
+}  // namespace trellis::testkit

@@ -10,7 +10,7 @@
 #include "screen/key_code.h"
 #include "screen/screen_grid.h"
 
-namespace trellis::testing {
+namespace trellis::testkit {
 
 // Thrown when a screen waits for a key after the script has run out, so a
 // test can drive a screen part of the way and then read the grid.
@@ -62,4 +62,4 @@ public:
     std::deque<KeyCode> pendingKeys;
 };
 
-}  // namespace trellis::testing
+}  // namespace trellis::testkit

@@ -12,8 +12,8 @@
 namespace trellis {
 namespace {
 
-using testing::EmulatedTerminal;
-using testing::TestConsole;
+using testkit::EmulatedTerminal;
+using testkit::TestConsole;
 
 constexpr TerminalSize standardSize{24, 80};
 
@@ -75,7 +75,7 @@ TEST(Colours, EveryPaletteNumberHasItsTerminalCode) {
     }
 }
 
-class Changes : public ::testing::Test {
+class Changes : public testing::Test {
 protected:
     ScreenGrid before = withHiddenCursor(blankFrame());
     TerminalState terminal = showing(before);
@@ -157,7 +157,7 @@ TEST_F(Changes, CharactersATerminalWouldActOnAreShownAsQuestionMarks) {
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[H???");
 }
 
-class CursorState : public ::testing::Test {
+class CursorState : public testing::Test {
 protected:
     ScreenGrid frame = blankFrame();
     TerminalState terminal = showing(frame);
@@ -255,7 +255,7 @@ TEST(Resize, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
 
 // Frames drawn the way the screens draw them, replayed through an emulated
 // terminal: after every frame the terminal must show exactly the grid.
-class Replay : public ::testing::Test {
+class Replay : public testing::Test {
 protected:
     TestConsole console;
     TextScreen screen{console};
@@ -318,7 +318,7 @@ TEST_F(Replay, TheTerminalShowsEveryFrame) {
         drawSomething();
         emulated.feed(renderFrame(screen.grid(), terminal));
         expectShows(emulated, screen.grid(), step);
-        if (::testing::Test::HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) return;
     }
 }
 

@@ -9,7 +9,7 @@
 #include "screen/screen_grid.h"
 #include "terminal/frame_renderer.h"
 
-namespace trellis::testing {
+namespace trellis::testkit {
 
 // The terminal model replaying what the renderer sends, read back in the
 // text palette's colours, the terminal's defaults counting as light grey on
@@ -51,4 +51,4 @@ private:
     pty::XtermModel model_;
 };
 
-}  // namespace trellis::testing
+}  // namespace trellis::testkit
