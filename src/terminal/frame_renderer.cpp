@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace trellis {
 
@@ -252,6 +253,7 @@ std::string showNotice(TerminalState& terminal) {
     bytes += enlargeNotice.substr(0, static_cast<std::size_t>(std::max(terminal.size.columns, 0)));
 
     TerminalState noticed;
+    noticed.capabilities = std::move(terminal.capabilities);
     noticed.size = terminal.size;
     noticed.showsNotice = true;
     noticed.cursorShown = false;
@@ -293,7 +295,9 @@ std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
 }
 
 void forgetTerminal(TerminalState& terminal, TerminalSize size) {
+    TerminalCapabilities capabilities = std::move(terminal.capabilities);
     terminal = TerminalState{};
+    terminal.capabilities = std::move(capabilities);
     terminal.size = size;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/screen_grid.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace trellis {
 
@@ -47,6 +48,8 @@ enum class CursorLook { Underline, Block };
 // What the terminal shows, as far as the bytes sent to it tell. Whatever is
 // unknown (nothing sent yet, a resize, a stop and continue) is sent afresh.
 struct TerminalState {
+    // What the terminal can do; kept when what it shows is forgotten.
+    TerminalCapabilities capabilities;
     TerminalSize size;
     // The frame on the terminal; nothing while its content is unknown or the
     // notice to enlarge it stands.

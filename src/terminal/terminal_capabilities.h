@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screen/key_code.h"
+
+namespace trellis {
+
+// How the sixteen colours of the text palette reach the terminal.
+enum class ColourDepth {
+    Eight,       // eight colours: bright foregrounds through bold
+    Sixteen,     // the sixteen ANSI colour numbers
+    Indexed256,  // the nearest entries of the 256-colour cube and grey ramp
+    Direct,      // the palette's exact values, as red, green and blue
+};
+
+// A key as the terminal's own description says it sends it.
+struct KeySequence {
+    std::string bytes;
+    KeyCode key;
+};
+
+// What the terminal can do, read once at start from its description. The
+// defaults are the xterm the program's own encoding is written for, so a
+// terminal that says nothing more is driven as before.
+struct TerminalCapabilities {
+    // Erasing fills with the current background colour (bce).
+    bool backColourErase = true;
+    ColourDepth colours = ColourDepth::Sixteen;
+    // One character repeated by a count (rep).
+    bool repeatsCharacter = false;
+    // Foreground and background swapped by one attribute (rev).
+    bool reverseVideo = false;
+    // The alternate screen, entered at start and left on the way out
+    // (smcup, rmcup); empty where the terminal has none.
+    std::string enterAlternateScreen;
+    std::string leaveAlternateScreen;
+    // The keypad's application mode (smkx, rmkx), in which the key
+    // sequences below are what the keys send.
+    std::string keypadOn;
+    std::string keypadOff;
+    // The keys the description names, beside the built-in table.
+    std::vector<KeySequence> keys;
+
+    friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
+};
+
+}  // namespace trellis
