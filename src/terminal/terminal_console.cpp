@@ -50,7 +50,7 @@ bool writeAll(const std::string& bytes) {
 }
 
 void giveTerminalBack() {
-    writeAll(std::string(releaseSequence));
+    writeAll(std::string(session::releaseBytes()));
     session::restoreTerminalMode();
 }
 
@@ -58,6 +58,7 @@ void giveTerminalBack() {
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    session::keepReleaseBytes(releaseSequence);
     const int signalWatch = session::watchSignals();
     if (!session::takeRawMode()) return nullptr;
     return std::unique_ptr<TerminalConsole>(new TerminalConsole(signalWatch));
@@ -96,7 +97,7 @@ void TerminalConsole::endProgram(int status) {
         closing.cursor.shown = true;
         bytes += renderFrame(closing, terminal_);
     }
-    bytes += releaseSequence;
+    bytes += session::releaseBytes();
     writeAll(bytes);
     session::restoreTerminalMode();
     std::exit(status);

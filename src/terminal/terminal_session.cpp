@@ -9,8 +9,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
-#include "terminal/frame_renderer.h"
 
 namespace trellis::session {
 
@@ -22,6 +22,8 @@ namespace {
 termios originalMode{};
 volatile std::sig_atomic_t originalModeKept = 0;
 int signalPipeInput = -1;
+std::array<char, 512> releaseBuffer{};
+std::size_t releaseLength = 0;
 
 constexpr std::array notedSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::array crashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -38,7 +40,7 @@ void noteSignal(int signal) {
 // prepared reset, and the same signal again, now with its default action.
 void giveBackAndCrash(int signal) {
     if (originalModeKept) tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, releaseSequence.data(), releaseSequence.size());
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, releaseBuffer.data(), releaseLength);
     raise(signal);
 }
 
@@ -61,6 +63,12 @@ void enterRawMode() {
 }
 
 }  // namespace
+
+void keepReleaseBytes(std::string_view bytes) {
+    releaseLength = bytes.copy(releaseBuffer.data(), releaseBuffer.size());
+}
+
+std::string_view releaseBytes() { return {releaseBuffer.data(), releaseLength}; }
 
 bool takeRawMode() {
     if (tcgetattr(STDIN_FILENO, &originalMode) != 0) return false;

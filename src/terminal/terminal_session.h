@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace trellis::session {
@@ -16,6 +17,12 @@ bool takeRawMode();
 void resumeRawMode();
 // The terminal's own settings again.
 void restoreTerminalMode();
+
+// The bytes that give the terminal back whenever the program lets go of it
+// (colours, cursor, and whatever else start-up changed), kept where every
+// way out, a crash included, can reach them. Longer ones are cut short.
+void keepReleaseBytes(std::string_view bytes);
+std::string_view releaseBytes();
 
 // Installs the signal handlers, before raw mode is taken. A crash gives the terminal back at once and
 // dies; every other signal is only noted, and read from the returned
