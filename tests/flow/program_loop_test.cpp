@@ -61,6 +61,43 @@ TEST_F(ProgramLoopTest, TheWorkedExampleStopsOnTheIncomeStatement) {
     EXPECT_TRUE(rowHas(8, "396,000.0")) << screen.rowText(8);
 }
 
+// The growth typed on the assumptions screen becomes the factor the input
+// limits store, and that factor grows the sales: a factor one unit in the
+// last place off prints a tenth off. The figures were worked out apart from
+// the program, in single precision: the percentage over 100, plus 1, then
+// each year's sales rounded to the tenth.
+TEST_F(ProgramLoopTest, TypedGrowthGrowsTheSalesAsPrinted) {
+    struct GrowthCase {
+        int priorYearSales;
+        int salesGrowthPct;
+        std::string_view salesRow;
+    };
+    const GrowthCase cases[] = {
+        {600'000, 18, "       Sales                 708,000.1     835,440.2     985,819.6"},
+        {300'000, 32, "       Sales                 396,000.0     522,720.0     689,990.4"},
+        {300'000, 43, "       Sales                 429,000.1     613,470.2     877,262.4"},
+        {123'456, -9, "       Sales                 112,345.0     102,233.9      93,032.8"},
+        {600'000, 10, "       Sales                 660,000.0     726,000.0     798,600.0"},
+    };
+    for (const GrowthCase& c : cases) {
+        console.pendingKeys.clear();
+        model = ProjectionModel{};
+        startUp(screen);
+        support::AssumptionValues assumptions = workedAssumptions;
+        assumptions.priorYearSales = c.priorYearSales;
+        assumptions.salesGrowthPct = c.salesGrowthPct;
+        console.type("M");
+        typeFields(typedFields(workedOpening));
+        console.type({key::F10});
+        console.type("y");
+        typeFields(typedFields(assumptions));
+        console.type({key::F10});
+        run();
+        ASSERT_TRUE(rowHas(2, "Income Statement")) << c.salesGrowthPct << " %";
+        EXPECT_EQ(screen.rowText(6).substr(0, c.salesRow.size()), c.salesRow) << c.salesGrowthPct << " %";
+    }
+}
+
 TEST_F(ProgramLoopTest, AnyKeyGoesOnToTheCashFlowStatement) {
     typeWorkedExample();
     console.type("x");
