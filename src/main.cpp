@@ -6,9 +6,9 @@
 #include "terminal/terminal_console.h"
 
 int main() {
-    auto console = trellis::TerminalConsole::open();
+    auto [console, refusal] = trellis::TerminalConsole::open();
     if (!console) {
-        std::fputs("trellisworth: needs a terminal: standard input and output must be a terminal\n", stderr);
+        std::fputs(refusal.c_str(), stderr);
         return 1;
     }
     trellis::TextScreen screen(*console);

@@ -249,8 +249,11 @@ std::string showNotice(TerminalState& terminal) {
     if (terminal.cursorShown != false) bytes += hideCursorCode;
     bytes += "\x1b[0m";
     bytes += eraseScreen;
-    bytes += "\x1b[H";
-    bytes += enlargeNotice.substr(0, static_cast<std::size_t>(std::max(terminal.size.columns, 0)));
+    const std::vector<std::string> lines = enlargeNotice(terminal.size);
+    for (int row = 1; row <= std::min(terminal.size.rows, static_cast<int>(lines.size())); ++row) {
+        bytes += cursorPosition({row, 1});
+        bytes += lines[static_cast<std::size_t>(row - 1)];
+    }
 
     TerminalState noticed;
     noticed.capabilities = std::move(terminal.capabilities);
@@ -273,6 +276,31 @@ std::size_t leastRepaintBytes(const ScreenGrid& frame, int rows) {
 }
 
 }  // namespace
+
+std::vector<std::string> enlargeNotice(TerminalSize size) {
+    const auto dimensions = [](int columns, int rows) {
+        return std::to_string(columns) + " x " + std::to_string(rows);
+    };
+    const std::vector<std::vector<std::string>> sentences{
+        {"Please", "enlarge", "the", "terminal", "to", "at", "least", dimensions(neededColumns, neededRows)},
+        {"It", "is", dimensions(size.columns, size.rows), "now."},
+        {"Ctrl+C", "ends", "the", "program."},
+    };
+    // Each sentence on lines of its own, broken between words where the
+    // terminal is narrower; a size is one word.
+    const auto width = static_cast<std::size_t>(std::max(size.columns, 1));
+    std::vector<std::string> lines;
+    for (const auto& words : sentences) {
+        std::string line;
+        for (const std::string& word : words) {
+            if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::exchange(line, {}));
+            if (!line.empty()) line += ' ';
+            line.append(word, 0, width);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
     if (!fitsProgram(terminal.size)) return showNotice(terminal);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/screen_grid.h"
 #include "terminal/terminal_capabilities.h"
@@ -74,6 +75,8 @@ void forgetTerminal(TerminalState& terminal, TerminalSize size);
 // terminal gets back whenever the program lets go of it.
 inline constexpr std::string_view releaseSequence = "\x1b[0m\x1b[?25h\x1b[0 q";
 
-inline constexpr std::string_view enlargeNotice = "Please enlarge the terminal to at least 80 x 24";
+// What stands on a terminal too small for the screens, line by line: the
+// size it needs, the size it has, and the way out while nothing else works.
+std::vector<std::string> enlargeNotice(TerminalSize size);
 
 }  // namespace trellis

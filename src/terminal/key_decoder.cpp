@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include <utility>
+
 namespace trellis {
 namespace {
 
@@ -89,8 +91,21 @@ KeyCode singleShiftLetterKey(std::uint8_t letter) {
 
 }  // namespace
 
+// A described key that cannot be told from a typed key (a lone byte, or
+// bytes without Esc first, such as Del sent as the character 127 that the
+// screens take as Backspace) is left to the built-in table.
+KeyDecoder::KeyDecoder(std::vector<KeySequence> describedKeys) {
+    constexpr std::size_t mostMatched = 32;
+    for (KeySequence& described : describedKeys) {
+        const bool escapeSequence = described.bytes.size() >= 2 && described.bytes.front() == escape;
+        if (escapeSequence && describedKeys_.size() < mostMatched) describedKeys_.push_back(std::move(described));
+    }
+}
+
 void KeyDecoder::feed(std::uint8_t byte, Time at, std::vector<KeyCode>& keys) {
-    switch (stage_) {
+    if (held_.stage == Stage::Idle) beginKey();
+    match(byte);
+    switch (held_.stage) {
     case Stage::Idle: startKey(byte, keys); break;
     case Stage::Escape: afterEscape(byte, keys); break;
     case Stage::ControlSequence: inControlSequence(byte, keys); break;
@@ -98,27 +113,33 @@ void KeyDecoder::feed(std::uint8_t byte, Time at, std::vector<KeyCode>& keys) {
     case Stage::SingleShift: inSingleShift(byte, keys); break;
     case Stage::Character: inCharacter(byte, keys); break;
     }
-    if (stage_ != Stage::Idle) deadline_ = at + waitAfter(stage_);
+    if (held_.stage != Stage::Idle) held_.deadline = at + waitAfter(held_.stage);
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
-    if (stage_ == Stage::Idle) return std::nullopt;
-    return deadline_;
+    if (held_.stage == Stage::Idle) return std::nullopt;
+    return held_.deadline;
 }
 
+// A lone Esc is no key; anything else begun is one the screens do not know.
 void KeyDecoder::timePassed(Time now, std::vector<KeyCode>& keys) {
-    if (stage_ == Stage::Idle || now < deadline_) return;
-    finish(stage_ == Stage::Escape ? key::Escape : key::Unlisted, keys);
+    if (held_.stage == Stage::Idle || now < held_.deadline) return;
+    if (held_.stage == Stage::Escape) {
+        held_ = Held{};
+        return;
+    }
+    finish(key::Unlisted, keys);
 }
 
-// A terminal sends the bytes of one key together, so 25 ms tells a typed Esc
-// from the start of a sequence without a pause anyone notices; the rest of a
-// sequence or a character gets no longer.
-std::chrono::milliseconds KeyDecoder::waitAfter(Stage) { return std::chrono::milliseconds{25}; }
+// A person takes a while for the key after Esc, and a slow serial or mobile
+// link, or ssh under load, may split a sequence across reads; a second, as
+// terminal libraries wait by default, covers both. Nothing is lost by the
+// wait: a lone Esc means nothing, and a key typed after it ends the wait.
+std::chrono::milliseconds KeyDecoder::waitAfter(Stage) { return std::chrono::milliseconds{1000}; }
 
 void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte == escape) {
-        stage_ = Stage::Escape;
+        held_.stage = Stage::Escape;
         return;
     }
     // Ctrl+Space: no character of its own.
@@ -147,31 +168,30 @@ void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
 void KeyDecoder::afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys) {
     switch (byte) {
     case '[':
-        stage_ = Stage::ControlSequence;
+        held_.stage = Stage::ControlSequence;
         return;
     case 'O':
-        stage_ = Stage::SingleShift;
+        held_.stage = Stage::SingleShift;
         return;
     case '0':
-        // Alt+0 stands in for F10 on terminals that keep F10 for their menu.
+        // Esc and then 0, or Alt+0, stands in for F10 on terminals that keep
+        // F10 for their menu.
         return finish(key::F10, keys);
-    case escape:
-        // The first Esc is Alt for whatever key the second one begins, as
-        // rxvt sends Alt with the cursor keys.
-        alt_ = true;
-        return;
     default:
-        // Alt with a key, Ctrl+C included: Alt+Ctrl+C is not the interrupt key.
-        alt_ = true;
-        stage_ = Stage::Idle;
+        // The key as if no Esc had come before it: Esc then Ctrl+C is the
+        // interrupt key, and with Esc Esc [ A (rxvt's Alt+Up) the second Esc
+        // begins the cursor key.
+        held_ = Held{};
+        beginKey();
+        match(byte);
         startKey(byte, keys);
     }
 }
 
 void KeyDecoder::inControlSequence(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    bool nothingYet = !numberGiven_ && !otherParameters_;
+    bool nothingYet = !held_.numberGiven && !held_.otherParameters;
     if (byte == '[' && nothingYet) {
-        stage_ = Stage::LinuxFunctionKey;
+        held_.stage = Stage::LinuxFunctionKey;
         return;
     }
     // rxvt ends its Shift forms with "$" (Esc [ 7 $ for Shift+Home).
@@ -196,50 +216,75 @@ void KeyDecoder::inSingleShift(std::uint8_t byte, std::vector<KeyCode>& keys) {
 }
 
 void KeyDecoder::inCharacter(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    if (byte < lowestContinuation_ || byte > highestContinuation_) return breakOff(byte, keys);
-    lowestContinuation_ = 0x80;
-    highestContinuation_ = 0xBF;
-    --continuationBytesLeft_;
-    if (continuationBytesLeft_ == 0) finish(key::Unlisted, keys);
+    if (byte < held_.lowestContinuation || byte > held_.highestContinuation) return breakOff(byte, keys);
+    held_.lowestContinuation = 0x80;
+    held_.highestContinuation = 0xBF;
+    --held_.continuationBytesLeft;
+    if (held_.continuationBytesLeft == 0) finish(key::Unlisted, keys);
 }
 
 void KeyDecoder::startCharacter(int continuationBytes, std::uint8_t lowest, std::uint8_t highest) {
-    stage_ = Stage::Character;
-    continuationBytesLeft_ = continuationBytes;
-    lowestContinuation_ = lowest;
-    highestContinuation_ = highest;
+    held_.stage = Stage::Character;
+    held_.continuationBytesLeft = continuationBytes;
+    held_.lowestContinuation = lowest;
+    held_.highestContinuation = highest;
 }
 
 void KeyDecoder::takeParameter(std::uint8_t byte) {
     // A number past what any key sends needs no more digits to be unlisted;
     // stopping here keeps the number from overflowing.
-    if (byte >= '0' && byte <= '9' && number_ < 100) {
-        number_ = number_ * 10 + (byte - '0');
-        numberGiven_ = true;
+    if (byte >= '0' && byte <= '9' && held_.number < 100) {
+        held_.number = held_.number * 10 + (byte - '0');
+        held_.numberGiven = true;
     } else {
-        otherParameters_ = true;
+        held_.otherParameters = true;
     }
 }
 
 KeyCode KeyDecoder::controlSequenceKey(std::uint8_t finalByte) const {
-    if (otherParameters_) return key::Unlisted;
-    if (finalByte == '~') return tildeKey(number_);
-    if (numberGiven_) return key::Unlisted;
+    if (held_.otherParameters) return key::Unlisted;
+    if (finalByte == '~') return tildeKey(held_.number);
+    if (held_.numberGiven) return key::Unlisted;
     return cursorKey(finalByte);
 }
 
 KeyCode KeyDecoder::singleShiftKey(std::uint8_t finalByte) const {
-    if (numberGiven_ || otherParameters_) return key::Unlisted;
+    if (held_.numberGiven || held_.otherParameters) return key::Unlisted;
     return singleShiftLetterKey(finalByte);
 }
 
+void KeyDecoder::beginKey() {
+    held_.candidates = static_cast<std::uint32_t>((std::uint64_t{1} << describedKeys_.size()) - 1);
+    held_.matched = 0;
+}
+
+void KeyDecoder::match(std::uint8_t byte) {
+    for (std::size_t index = 0; index < describedKeys_.size(); ++index) {
+        const std::string& bytes = describedKeys_[index].bytes;
+        const bool goesOn = held_.matched < bytes.size() && static_cast<std::uint8_t>(bytes[held_.matched]) == byte;
+        if (!goesOn) held_.candidates &= ~(std::uint32_t{1} << index);
+    }
+    ++held_.matched;
+}
+
+KeyCode KeyDecoder::describedKey(KeyCode decoded) const {
+    for (std::size_t index = 0; index < describedKeys_.size(); ++index) {
+        const bool candidate = (held_.candidates >> index & 1) != 0;
+        if (candidate && describedKeys_[index].bytes.size() == held_.matched) return describedKeys_[index].key;
+    }
+    return decoded;
+}
+
 void KeyDecoder::finish(KeyCode key, std::vector<KeyCode>& keys) {
-    keys.push_back(alt_ ? key::Unlisted : key);
-    *this = KeyDecoder{};
+    keys.push_back(describedKey(key));
+    held_ = Held{};
 }
 
 void KeyDecoder::breakOff(std::uint8_t byte, std::vector<KeyCode>& keys) {
+    held_.matched -= 1;
     finish(key::Unlisted, keys);
+    beginKey();
+    match(byte);
     startKey(byte, keys);
 }
 

@@ -19,6 +19,8 @@ enum class ColourDepth {
 struct KeySequence {
     std::string bytes;
     KeyCode key;
+
+    friend bool operator==(const KeySequence&, const KeySequence&) = default;
 };
 
 // What the terminal can do, read once at start from its description. The

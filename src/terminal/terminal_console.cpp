@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/terminal_handover.h"
 #include "terminal/terminal_session.h"
+#include "terminal/terminfo.h"
 
 namespace trellis {
 
@@ -56,15 +58,27 @@ void giveTerminalBack() {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-    session::keepReleaseBytes(releaseSequence);
-    const int signalWatch = session::watchSignals();
-    if (!session::takeRawMode()) return nullptr;
-    return std::unique_ptr<TerminalConsole>(new TerminalConsole(signalWatch));
+bool keyCountsAt(TerminalSize size, KeyCode key) {
+    const bool fits = size.rows >= neededRows && size.columns >= neededColumns;
+    return fits || key == key::Interrupt || key == KeyCode::ordinary(26);
 }
 
-TerminalConsole::TerminalConsole(int signalWatch) : signalWatch_(signalWatch) {
+TerminalConsole::Opening TerminalConsole::open() {
+    const std::string noTerminal =
+        "trellisworth: needs a terminal: standard input and output must be a terminal\n";
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return {nullptr, noTerminal};
+    TerminalChoice choice = chooseThisTerminal();
+    if (!choice.capabilities) return {nullptr, choice.refusal + '\n'};
+    session::keepReleaseBytes(handBackSequence(*choice.capabilities));
+    const int signalWatch = session::watchSignals();
+    if (!session::takeRawMode()) return {nullptr, noTerminal};
+    return {std::unique_ptr<TerminalConsole>(new TerminalConsole(signalWatch, std::move(*choice.capabilities))), {}};
+}
+
+// The terminal is taken with the first frame, in the same write.
+TerminalConsole::TerminalConsole(int signalWatch, TerminalCapabilities capabilities)
+    : signalWatch_(signalWatch), unsent_(takeOverSequence(capabilities)), decoder_(capabilities.keys) {
+    terminal_.capabilities = std::move(capabilities);
     terminal_.size = currentSize();
 }
 
@@ -125,13 +139,19 @@ void TerminalConsole::readTerminal() {
     const KeyDecoder::Time readAt = Clock::now();
     std::vector<KeyCode> keys;
     for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)], readAt, keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    takeKeys(keys);
 }
 
 void TerminalConsole::tellDecoderTheTime() {
     std::vector<KeyCode> keys;
     decoder_.timePassed(Clock::now(), keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    takeKeys(keys);
+}
+
+void TerminalConsole::takeKeys(const std::vector<KeyCode>& keys) {
+    for (KeyCode key : keys) {
+        if (keyCountsAt(terminal_.size, key)) keys_.push_back(key);
+    }
 }
 
 // Until the decoder's deadline; without one the wait has no end but a key
@@ -170,7 +190,10 @@ void TerminalConsole::actOnSignals() {
             }
         }
     }
-    if (modeLost) session::resumeRawMode();
+    if (modeLost) {
+        session::resumeRawMode();
+        send(takeOverSequence(terminal_.capabilities));
+    }
     if (pictureLost) {
         forgetTerminal(terminal_, currentSize());
         repaint();

@@ -11,15 +11,26 @@
 
 namespace trellis {
 
+// While the terminal is too small to show the screens, the keys typed would
+// act unseen: only Ctrl+C, which ends the program, and Ctrl+Z count.
+bool keyCountsAt(TerminalSize size, KeyCode key);
+
 // The console of a real terminal on standard input and output: frames go
 // out as the few bytes that change the picture, keys come in through the
 // key decoder, and the terminal gets its own settings back however the
 // program ends.
 class TerminalConsole final : public Console {
 public:
-    // Takes over the terminal; nothing when standard input or output is no
-    // terminal.
-    static std::unique_ptr<TerminalConsole> open();
+    // The console, or, in one line for standard error, why there is none.
+    struct Opening {
+        std::unique_ptr<TerminalConsole> console;
+        std::string refusal;
+    };
+
+    // Takes over the terminal; no console when standard input or output is
+    // no terminal, or the terminal cannot place the cursor, and then the
+    // terminal is left untouched.
+    static Opening open();
 
     void present(const ScreenGrid& grid) override;
     void bell() override;
@@ -27,13 +38,14 @@ public:
     [[noreturn]] void endProgram(int status) override;
 
 private:
-    explicit TerminalConsole(int signalWatch);
+    TerminalConsole(int signalWatch, TerminalCapabilities capabilities);
 
     // Waits up to `timeout` (-1: for ever) for bytes or a signal and acts
     // on what came.
     void gatherInput(int timeoutMilliseconds);
     void readTerminal();
     void tellDecoderTheTime();
+    void takeKeys(const std::vector<KeyCode>& keys);
     int keyWaitMilliseconds() const;
     void actOnSignals();
     void repaint();

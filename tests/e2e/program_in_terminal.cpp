@@ -53,13 +53,24 @@ Ending awaitEnd(pid_t child, Clock::time_point deadline) {
 
 }  // namespace
 
-ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size) : screen_(size) {
+ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size)
+    : ProgramInTerminal(program, StartOptions{size, {}, {}, false}) {}
+
+ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOptions& options)
+    : screen_(options.size) {
     screen_.answerWith([this](std::string_view bytes) { answer(bytes); });
-    const pty::TerminalEnds terminal = pty::openTerminal(size.rows, size.columns);
+    screen_.take(options.shownBefore);
+    const pty::TerminalEnds terminal = pty::openTerminal(options.size.rows, options.size.columns);
     master_ = terminal.master;
     slave_ = terminal.slave;
     if (tcgetattr(slave_, &modeAtStart_) != 0) fail("tcgetattr");
-    child_ = pty::startInTerminal(program, slave_);
+    int errors[2] = {-1, -1};
+    if (options.standardErrorApart && pipe2(errors, O_CLOEXEC) != 0) fail("pipe");
+    const int errorEnd = errors[1];
+    child_ = pty::startInTerminal(
+        program, slave_, [errorEnd] { return errorEnd < 0 || dup2(errorEnd, STDERR_FILENO) >= 0; }, options.type);
+    if (errorEnd >= 0) close(errorEnd);
+    standardError_ = errors[0];
 }
 
 ProgramInTerminal::~ProgramInTerminal() {
@@ -69,6 +80,17 @@ ProgramInTerminal::~ProgramInTerminal() {
     }
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
+    if (standardError_ >= 0) close(standardError_);
+}
+
+std::string ProgramInTerminal::standardError() {
+    std::string text;
+    char buffer[512];
+    ssize_t got = 0;
+    while (standardError_ >= 0 && (got = read(standardError_, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
 }
 
 // The emulator's answers to the program's queries go back to the program,
@@ -96,6 +118,7 @@ bool ProgramInTerminal::pump(std::chrono::milliseconds timeout) {
         const ssize_t got = read(master_, buffer, sizeof buffer);
         if (got <= 0) return any;
         screen_.take(std::string_view(buffer, static_cast<size_t>(got)));
+        bytesWritten_ += static_cast<std::size_t>(got);
         any = true;
     }
 }

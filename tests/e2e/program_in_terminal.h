@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "pty/pseudo_terminal.h"
 #include "pty/terminal_keys.h"
 #include "pty/vterm_screen.h"
 
@@ -36,9 +37,20 @@ struct Ending {
 // screen, as a user at a terminal emulator would see it. Rows and columns
 // count from 1. Whatever the test does, the program is killed and reaped
 // when the session ends.
+// How the program is started, beyond the window size.
+struct StartOptions {
+    TerminalSize size;
+    pty::TerminalType type;
+    // What the terminal shows before the program starts, as a shell left it.
+    std::string shownBefore;
+    // Standard error to a pipe of its own rather than the terminal.
+    bool standardErrorApart = false;
+};
+
 class ProgramInTerminal {
 public:
     explicit ProgramInTerminal(const std::string& program, TerminalSize size = {});
+    ProgramInTerminal(const std::string& program, const StartOptions& options);
     ~ProgramInTerminal();
     ProgramInTerminal(const ProgramInTerminal&) = delete;
     ProgramInTerminal& operator=(const ProgramInTerminal&) = delete;
@@ -72,6 +84,12 @@ public:
     std::optional<Ending> waitForExit(std::chrono::milliseconds timeout = patience);
     bool running() const { return !ending_; }
 
+    // Every byte the program has written to the terminal so far.
+    std::size_t bytesWritten() const { return bytesWritten_; }
+    // What the program wrote to its standard error when it was kept apart,
+    // read once the program has ended.
+    std::string standardError();
+
     // The terminal's mode just before the program started, and now.
     const termios& modeAtStart() const { return modeAtStart_; }
     termios mode() const;
@@ -88,6 +106,8 @@ private:
     pid_t child_ = -1;
     std::optional<Ending> ending_;
     termios modeAtStart_{};
+    std::size_t bytesWritten_ = 0;
+    int standardError_ = -1;
 };
 
 // What happens to the program when standard input is no terminal.

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRunning,
 TEST_F(TerminalFault, TooSmallAWindowShowsANoticeUntilItIsLargeEnoughAgain) {
     program.resize({20, 60});
     ASSERT_TRUE(program.waitForRow(1, padded("Please enlarge the terminal to at least 80 x 24", 60))) << program.dump();
-    for (int row = 2; row <= 20; ++row) EXPECT_EQ(program.rowText(row), padded("", 60)) << program.dump();
+    EXPECT_EQ(program.rowText(2), padded("It is 60 x 20 now.", 60));
+    EXPECT_EQ(program.rowText(3), padded("Ctrl+C ends the program.", 60));
+    for (int row = 4; row <= 20; ++row) EXPECT_EQ(program.rowText(row), padded("", 60)) << program.dump();
     EXPECT_FALSE(program.cursor().visible);
 
     program.resize({25, 80});

@@ -241,12 +241,23 @@ TEST(Resize, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     TerminalState terminal = showing(frame);
 
     forgetTerminal(terminal, {24, 40});
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J\x1b[H" + std::string(enlargeNotice.substr(0, 40)));
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J"
+                                            "\x1b[HPlease enlarge the terminal to at least"
+                                            "\x1b[2H80 x 24"
+                                            "\x1b[3HIt is 40 x 24 now."
+                                            "\x1b[4HCtrl+C ends the program.");
     put(frame, 3, 3, "still drawn behind the notice");
     EXPECT_EQ(renderFrame(frame, terminal), "");
 
     forgetTerminal(terminal, {23, 80});
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J\x1b[H" + std::string(enlargeNotice));
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J"
+                                            "\x1b[HPlease enlarge the terminal to at least 80 x 24"
+                                            "\x1b[2HIt is 80 x 23 now."
+                                            "\x1b[3HCtrl+C ends the program.");
+
+    // However narrow and short, nothing passes the right edge or the foot.
+    forgetTerminal(terminal, {3, 6});
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J\x1b[HPlease\x1b[2Henlarg\x1b[3Hthe");
 
     forgetTerminal(terminal, standardSize);
     TerminalState first;

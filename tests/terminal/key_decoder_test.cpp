@@ -143,10 +143,6 @@ const Sample samples[] = {
     {"xterm, Shift+F1", "\033[1;2Px", {key::Unlisted, x}},
     {"xterm, Shift+Tab", "\033[Zx", {key::Unlisted, x}},
     {"xterm, keypad 5 with Num Lock off", "\033[Ex", {key::Unlisted, x}},
-    {"xterm, Alt+x", "\033xx", {key::Unlisted, x}},
-    {"xterm, Alt+Ctrl+C is not the interrupt key", "\033\003x", {key::Unlisted, x}},
-    {"xterm, Alt+Enter", "\033\rx", {key::Unlisted, x}},
-    {"xterm, Alt+0 typed as Alt with Esc Esc", "\033\033"s + "0x", {key::Unlisted, x}},
     {"xterm, Alt+e acute", "\033\xc3\xa9x", {key::Unlisted, x}},
     {"xterm, device attributes report", "\033[?1;2cx", {key::Unlisted, x}},
     {"xterm, SGR mouse report", "\033[<0;10;5Mx", {key::Unlisted, x}},
@@ -155,7 +151,6 @@ const Sample samples[] = {
     {"rxvt, Ctrl+Up", "\033Oax", {key::Unlisted, x}},
     {"rxvt, Shift+Home", "\033[7$x", {key::Unlisted, x}},
     {"rxvt, Ctrl+Home", "\033[7^x", {key::Unlisted, x}},
-    {"rxvt, Alt+Up", "\033\033[Ax", {key::Unlisted, x}},
     {"rxvt, keypad 5 in application keypad mode", "\033Oux", {key::Unlisted, x}},
     {"Linux console, keypad 5", "\033[Gx", {key::Unlisted, x}},
     {"Linux console form with a letter past F5", "\033[[Zx", {key::Unlisted, x}},
@@ -178,6 +173,15 @@ const Sample samples[] = {
     {"invalid UTF-8, cut short", "\xe2\x82x", {key::Unlisted, x}},
     {"invalid UTF-8, overlong form", "\xc0\xafx", {key::Unlisted, key::Unlisted, x}},
     {"invalid UTF-8, surrogate", "\xed\xa0\x80x", {key::Unlisted, key::Unlisted, key::Unlisted, x}},
+
+    // Esc before any other key is as if it had not been pressed, whether it
+    // came as Alt or on its own, the key after it in the same read.
+    {"Esc and then 5 at once", "\0335", {KeyCode::ordinary('5')}},
+    {"xterm, Alt+x", "\033xx", {x, x}},
+    {"xterm, Alt+Ctrl+C", "\033\003x", {key::Interrupt, x}},
+    {"xterm, Alt+Enter", "\033\rx", {key::Enter, x}},
+    {"xterm, Alt+0 typed as Alt with Esc Esc", "\033\033"s + "0x", {key::F10, x}},
+    {"rxvt, Alt+Up", "\033\033[Ax", {key::Up, x}},
 };
 
 TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
@@ -239,8 +243,9 @@ TEST(KeyDecoder, DecodesEveryExtendedKeyFromSomeTerminal) {
     }
 }
 
-// A sequence may arrive over several reads, the next just before the held
-// bytes would be given up.
+// A sequence may arrive over several reads, as a slow link splits it or a
+// person types Esc and then the rest, the next just before the held bytes
+// would be given up.
 TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
     for (const Sample& sample : samples) {
         std::string_view bytes = sample.bytes;
@@ -248,10 +253,10 @@ TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
             KeyDecoder decoder;
             Keys keys = feedAll(decoder, bytes.substr(0, split));
             if (keys.empty()) {
-                EXPECT_EQ(deadlineOf(decoder), "25 ms") << sample.terminal << ", split at " << split;
+                EXPECT_EQ(deadlineOf(decoder), "1000 ms") << sample.terminal << ", split at " << split;
             }
-            EXPECT_EQ(named(timePassed(decoder, start + 24ms)), "") << sample.terminal << ", split at " << split;
-            Keys rest = feedAll(decoder, bytes.substr(split), start + 24ms);
+            EXPECT_EQ(named(timePassed(decoder, start + 999ms)), "") << sample.terminal << ", split at " << split;
+            Keys rest = feedAll(decoder, bytes.substr(split), start + 999ms);
             keys.insert(keys.end(), rest.begin(), rest.end());
             EXPECT_EQ(named(keys), named(sample.keys)) << sample.terminal << ", split at " << split;
         }
@@ -263,12 +268,12 @@ TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
 TEST(KeyDecoder, CountsTheWaitFromTheLastByte) {
     KeyDecoder decoder;
     feedAll(decoder, "\033", start);
-    feedAll(decoder, "[", start + 20ms);
-    EXPECT_EQ(deadlineOf(decoder), "45 ms");
-    EXPECT_EQ(named(timePassed(decoder, start + 44ms)), "");
-    feedAll(decoder, "2", start + 44ms);
-    EXPECT_EQ(deadlineOf(decoder), "69 ms");
-    EXPECT_EQ(named(timePassed(decoder, start + 69ms)), named({key::Unlisted}));
+    feedAll(decoder, "[", start + 300ms);
+    EXPECT_EQ(deadlineOf(decoder), "1300 ms");
+    EXPECT_EQ(named(timePassed(decoder, start + 1299ms)), "");
+    feedAll(decoder, "2", start + 1299ms);
+    EXPECT_EQ(deadlineOf(decoder), "2299 ms");
+    EXPECT_EQ(named(timePassed(decoder, start + 2299ms)), named({key::Unlisted}));
     EXPECT_EQ(deadlineOf(decoder), "none");
 }
 
@@ -277,16 +282,16 @@ TEST(KeyDecoder, CountsTheWaitFromTheLastByte) {
 TEST(KeyDecoder, OnlyTheTimeItIsToldEndsAHeldKey) {
     KeyDecoder decoder;
     feedAll(decoder, "\033", start);
-    EXPECT_EQ(named(feedAll(decoder, "[A", start + 1s)), named({key::Up}));
+    EXPECT_EQ(named(feedAll(decoder, "[A", start + 5s)), named({key::Up}));
 }
 
-// What the deadline finds held is taken as typed; afterwards nothing is held
-// and the next byte starts a key of its own, so Esc, a pause and "0" is Esc
-// and "0", not F10.
+// What the deadline finds held is taken as typed, a lone Esc as nothing;
+// afterwards nothing is held and the next byte starts a key of its own, so
+// Esc, a pause of a second and "0" is "0", not F10.
 TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheDeadlinePasses) {
     const Sample held[] = {
-        {"lone Esc", "\033", {key::Escape}},
-        {"Alt+Esc", "\033\033", {key::Unlisted}},
+        {"lone Esc", "\033", {}},
+        {"Esc Esc", "\033\033", {}},
         {"control sequence begun", "\033[", {key::Unlisted}},
         {"control sequence with a parameter", "\033[1;5", {key::Unlisted}},
         {"single shift begun", "\033O", {key::Unlisted}},
@@ -300,15 +305,54 @@ TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheDeadlinePasses) {
     for (const Sample& sample : held) {
         KeyDecoder decoder;
         Keys keys = feedAll(decoder, sample.bytes);
-        Keys givenUp = timePassed(decoder, start + 25ms);
+        Keys givenUp = timePassed(decoder, start + 1000ms);
         keys.insert(keys.end(), givenUp.begin(), givenUp.end());
         EXPECT_EQ(deadlineOf(decoder), "none") << sample.terminal;
-        Keys next = feedAll(decoder, "0", start + 26ms);
+        Keys next = feedAll(decoder, "0", start + 1001ms);
         keys.insert(keys.end(), next.begin(), next.end());
         Keys expected = sample.keys;
         expected.push_back(zero);
         EXPECT_EQ(named(keys), named(expected)) << sample.terminal;
     }
+}
+
+// Keys pressed one after the other, as a person types them: the decoder
+// waits for what follows Esc, however long Esc and a key take to type.
+TEST(KeyDecoder, TakesEscAndAKeyPressedAfterItAsOneKey) {
+    const Sample pressed[] = {
+        {"Esc, then 0", "\0330", {key::F10}},
+        {"Esc, then PgDn's rest", "\033[6~", {key::PgDn}},
+        {"Esc, then Down's rest", "\033[B", {key::Down}},
+        {"Esc, then 5", "\0335", {KeyCode::ordinary('5')}},
+    };
+    for (const Sample& sample : pressed) {
+        KeyDecoder decoder;
+        feedAll(decoder, sample.bytes.substr(0, 1), start);
+        EXPECT_EQ(named(timePassed(decoder, start + 300ms)), "") << sample.terminal;
+        EXPECT_EQ(named(feedAll(decoder, sample.bytes.substr(1), start + 300ms)), named(sample.keys))
+            << sample.terminal;
+    }
+}
+
+// The keys a terminal's description names decode beside the built-in
+// table, even where the table knows the bytes as another key or none.
+TEST(KeyDecoder, DecodesTheKeysTheTerminalDescriptionNames) {
+    KeyDecoder decoder({{"\033[V", key::F10}, {"\033OM", key::PgDn}, {"\033[3;9~", key::Del}, {"\177", key::Del}});
+    const Sample described[] = {
+        {"a sequence the table does not know", "\033[Vx", {key::F10, x}},
+        {"the description before the table", "\033OM", {key::PgDn}},
+        {"a sequence with parameters", "\033[3;9~", {key::Del}},
+        {"the table for the rest", "\033[6~\033[3;5~\033[Wx", {key::PgDn, key::Unlisted, key::Unlisted, x}},
+        {"no Esc first: a typed key", "\177", {key::Backspace}},
+        {"after a broken-off sequence", "\033[1\033[V", {key::Unlisted, key::F10}},
+        {"after Esc before a key", "\033\033[V", {key::F10}},
+    };
+    for (const Sample& sample : described) {
+        EXPECT_EQ(named(feedAll(decoder, sample.bytes)), named(sample.keys)) << sample.terminal;
+        EXPECT_EQ(deadlineOf(decoder), "none") << sample.terminal;
+    }
+    feedAll(decoder, "\033[", start);
+    EXPECT_EQ(named(feedAll(decoder, "V", start + 999ms)), named({key::F10}));
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace trellis {
+
+namespace {
+
+ColourDepth depthOf(const TerminfoEntry& entry, std::string_view colourTerm) {
+    if (entry.directColour || colourTerm == "truecolor" || colourTerm == "24bit") return ColourDepth::Direct;
+    if (entry.colours >= 256) return ColourDepth::Indexed256;
+    if (entry.colours >= 16) return ColourDepth::Sixteen;
+    return ColourDepth::Eight;
+}
+
+std::string refusalFor(const std::string& term) {
+    return "trellisworth: the terminal type \"" + term +
+           "\" cannot place the cursor; set TERM to the terminal's own type";
+}
+
+// What the database holds under a capability's name; the library takes
+// names as writable strings, though it only reads them.
+bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+int number(const char* name) { return tigetnum(const_cast<char*>(name)); }
+
+std::string text(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    // Absent and cancelled capabilities come back as 0 and as -1.
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+struct KeyCapability {
+    const char* name;
+    KeyCode key;
+};
+
+constexpr std::array<KeyCapability, 9> keyCapabilities{{
+    {"kf10", key::F10},
+    {"kend", key::End},
+    {"knp", key::PgDn},
+    {"kdch1", key::Del},
+    {"kcuu1", key::Up},
+    {"kcud1", key::Down},
+    {"kcub1", key::Left},
+    {"kcuf1", key::Right},
+    {"kent", key::Enter},
+}};
+
+// The entry of the terminal set up last, before it is let go.
+TerminfoEntry readEntry() {
+    TerminfoEntry entry;
+    entry.cursorAddressing = !text("cup").empty();
+    entry.backColourErase = flag("bce");
+    entry.directColour = flag("RGB");
+    entry.colours = std::max(number("colors"), 0);
+    entry.repeatsCharacter = !text("rep").empty();
+    entry.reverseVideo = !text("rev").empty();
+    entry.enterAlternateScreen = text("smcup");
+    entry.leaveAlternateScreen = text("rmcup");
+    entry.keypadOn = text("smkx");
+    entry.keypadOff = text("rmkx");
+    for (const KeyCapability& capability : keyCapabilities) {
+        std::string bytes = text(capability.name);
+        if (!bytes.empty()) entry.keys.push_back({std::move(bytes), capability.key});
+    }
+    return entry;
+}
+
+// Reads the entry without touching the terminal: no descriptor is given,
+// so the library asks nothing of standard output.
+std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type) {
+    int error = 0;
+    if (setupterm(type.c_str(), -1, &error) != OK) return std::nullopt;
+    TerminfoEntry entry = readEntry();
+    del_curterm(cur_term);
+    return entry;
+}
+
+}  // namespace
+
+TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm) {
+    TerminalCapabilities capabilities;
+    capabilities.backColourErase = entry.backColourErase;
+    capabilities.colours = depthOf(entry, colourTerm);
+    capabilities.repeatsCharacter = entry.repeatsCharacter;
+    capabilities.reverseVideo = entry.reverseVideo;
+    capabilities.enterAlternateScreen = entry.enterAlternateScreen;
+    capabilities.leaveAlternateScreen = entry.leaveAlternateScreen;
+    capabilities.keypadOn = entry.keypadOn;
+    capabilities.keypadOff = entry.keypadOff;
+    capabilities.keys = entry.keys;
+    return capabilities;
+}
+
+TerminalChoice chooseTerminal(const std::optional<std::string>& term, std::string_view colourTerm,
+                              const TerminfoLookUp& lookUp) {
+    if (!term || term->empty()) {
+        return {std::nullopt, "trellisworth: TERM is not set; set it to the terminal's type, such as xterm"};
+    }
+    if (*term == "dumb") return {std::nullopt, refusalFor(*term)};
+    std::optional<TerminfoEntry> entry = lookUp(*term);
+    if (!entry) entry = lookUp("xterm");
+    if (!entry) return {TerminalCapabilities{}, {}};
+    if (!entry->cursorAddressing) return {std::nullopt, refusalFor(*term)};
+    return {capabilitiesOf(*entry, colourTerm), {}};
+}
+
+TerminalChoice chooseThisTerminal() {
+    const char* term = std::getenv("TERM");
+    const char* colourTerm = std::getenv("COLORTERM");
+    return chooseTerminal(term ? std::optional<std::string>(term) : std::nullopt, colourTerm ? colourTerm : "",
+                          lookUpInDatabase);
+}
+
+}  // namespace trellis

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/terminal_capabilities.h"
+
+namespace trellis {
+
+// What a terminal type's entry in the terminfo database says, as far as
+// the program asks.
+struct TerminfoEntry {
+    bool cursorAddressing = false;  // cup
+    bool backColourErase = false;   // bce
+    bool directColour = false;      // RGB
+    int colours = 0;                // colors; 0 where not given
+    bool repeatsCharacter = false;  // rep
+    bool reverseVideo = false;      // rev
+    std::string enterAlternateScreen;  // smcup
+    std::string leaveAlternateScreen;  // rmcup
+    std::string keypadOn;              // smkx
+    std::string keypadOff;             // rmkx
+    // kf10, kend, knp, kdch1, kcuu1, kcud1, kcub1, kcuf1, kent, those given.
+    std::vector<KeySequence> keys;
+};
+
+// The entry of a terminal type; nothing where the database has none.
+using TerminfoLookUp = std::function<std::optional<TerminfoEntry>(const std::string& type)>;
+
+// How to drive the terminal the program was started in, or, in one line
+// for standard error, why the program cannot.
+struct TerminalChoice {
+    std::optional<TerminalCapabilities> capabilities;
+    std::string refusal;
+};
+
+// The terminal named by TERM (nothing when unset) and the colour depth
+// claimed by COLORTERM. A type the database does not know, as when a
+// terminal's entry is not installed on a remote host, is taken as xterm,
+// which such terminals nearly all speak; without even that, as the
+// defaults the program's own encoding is written for.
+TerminalChoice chooseTerminal(const std::optional<std::string>& term, std::string_view colourTerm,
+                              const TerminfoLookUp& lookUp);
+
+TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm);
+
+// The choice for this process: its environment, the system's database.
+TerminalChoice chooseThisTerminal();
+
+}  // namespace trellis

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "input_screens.h"
+#include "program_screens.h"
+#include "program_in_terminal.h"
+
+namespace trellis::e2e {
+namespace {
+
+// A shell's screen before the program starts: a line in red, one on blue,
+// and the prompt with the cursor after it.
+const std::string shellScreen = "\x1b[31mbuild log in red\x1b[0m\r\n\x1b[44mon blue\x1b[0m\r\n$ make run";
+
+// The shell's screen again, in its own colours, the cursor where it was.
+void expectShellScreenBack(const ProgramInTerminal& program) {
+    EXPECT_EQ(program.rowText(1), padded("build log in red")) << program.dump();
+    EXPECT_EQ(program.rowText(2), padded("on blue")) << program.dump();
+    EXPECT_EQ(program.rowText(3), padded("$ make run")) << program.dump();
+    for (int row = 4; row <= 25; ++row) EXPECT_EQ(program.rowText(row), padded("")) << program.dump();
+    EXPECT_EQ(program.colours(1, 1), (CellColours{4, 0}));
+    EXPECT_EQ(program.colours(2, 1), (CellColours{7, 1}));
+    EXPECT_EQ(program.colours(3, 1), (CellColours{7, 0}));
+    EXPECT_EQ(program.colours(4, 1), (CellColours{7, 0}));
+    const CursorState cursor = program.cursor();
+    EXPECT_EQ(cursor.row, 3);
+    EXPECT_EQ(cursor.column, 11);
+    EXPECT_TRUE(cursor.visible);
+}
+
+StartOptions onShellScreen(TerminalSize size = {}) { return {size, {}, shellScreen, false}; }
+
+// How the program is made to end, and how it then ends.
+struct WayOut {
+    const char* name;
+    std::string keys;
+    int signal;
+    Ending ending;
+
+    friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+};
+
+class GivingTheScreenBack : public testing::TestWithParam<WayOut> {};
+
+TEST_P(GivingTheScreenBack, GivesTheShellScreenBack) {
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, onShellScreen());
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("c");
+    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
+
+    const WayOut& way = GetParam();
+    if (way.signal != 0) program.signal(way.signal);
+    if (way.keys == "e") program.send(keys::PgDn);
+    program.send(way.keys);
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, way.ending.status);
+    EXPECT_EQ(ending->signal, way.ending.signal);
+    expectShellScreenBack(program);
+    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GivingTheScreenBack,
+                         testing::Values(WayOut{"E", "e", 0, {0, std::nullopt}},
+                                         WayOut{"CtrlC", std::string(keys::CtrlC), 0, {0, std::nullopt}},
+                                         WayOut{"SIGTERM", "", SIGTERM, {std::nullopt, SIGTERM}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without cursor addressing the screens would be garbage: one line says
+// why, and the terminal is left as it was.
+class WithoutCursorAddressing : public testing::TestWithParam<std::optional<std::string>> {};
+
+TEST_P(WithoutCursorAddressing, SaysWhyInOneLineAndLeavesTheTerminalAlone) {
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {{}, {GetParam(), std::nullopt}, {}, true});
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->status, 1);
+    const std::string said = program.standardError();
+    EXPECT_TRUE(said.starts_with("trellisworth: ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.ends_with('\n')) << said;
+    EXPECT_EQ(program.bytesWritten(), 0u) << program.dump();
+    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, WithoutCursorAddressing,
+                         testing::Values(std::optional<std::string>{"dumb"}, std::optional<std::string>{}),
+                         [](const auto& info) { return info.param ? *info.param : std::string("Unset"); });
+
+// A terminal whose entry the host lacks runs as an xterm.
+TEST(UnknownTerminalType, RunsAsOnXterm) {
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM,
+                              {{}, {"no-such-terminal-anywhere", std::nullopt}, shellScreen, false});
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("c");
+    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
+    EXPECT_EQ(program.colours(24, 1), (CellColours{15, 6}));
+    program.send(std::string(keys::PgDn) + "e");
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+    expectShellScreenBack(program);
+}
+
+// Keys as a person types them: Esc, a pause, and the rest of the key.
+class KeysAtHumanSpeed : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
+        program.send("m");
+        ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
+        ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    }
+
+    void pressEscThen(std::string_view rest) {
+        program.send(keys::Esc);
+        std::this_thread::sleep_for(300ms);
+        program.send(rest);
+    }
+
+    void TearDown() override {
+        program.send(keys::CtrlC);
+        const std::optional<Ending> ending = program.waitForExit();
+        ASSERT_TRUE(ending) << program.dump();
+        EXPECT_EQ(ending->status, 0);
+    }
+
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM};
+};
+
+TEST_F(KeysAtHumanSpeed, EscPauseZeroIsF10) {
+    program.send("9");
+    ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      9"; }))
+        << program.dump();
+    pressEscThen("0");
+    EXPECT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n):"))) << program.dump();
+    EXPECT_EQ(program.rowText(6).substr(22, 7), "      9") << "no 0 typed";
+}
+
+TEST_F(KeysAtHumanSpeed, EscPauseRestOfPgDnIsPgDn) {
+    pressEscThen("[6~");
+    EXPECT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
+}
+
+TEST_F(KeysAtHumanSpeed, EscPauseRestOfDownIsDown) {
+    pressEscThen("[B");
+    EXPECT_TRUE(program.waitForCursor(8, 29)) << program.dump();
+    EXPECT_EQ(program.rowText(6).substr(22, 7), "      0") << program.dump();
+}
+
+TEST_F(KeysAtHumanSpeed, EscAndFiveInOneReadTypesFive) {
+    program.send(std::string(keys::Esc) + "5");
+    EXPECT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      5"; }))
+        << program.dump();
+}
+
+// Below 80 x 24 nothing the keys did could be seen: they are dropped, and
+// only Ctrl+C acts.
+TEST(TooSmallATerminal, DropsKeysAndEndsByCtrlCWithTheShellScreenBack) {
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, onShellScreen({24, 79}));
+    ASSERT_TRUE(program.waitForRow(1, padded("Please enlarge the terminal to at least 80 x 24", 79))) << program.dump();
+    EXPECT_EQ(program.rowText(2), padded("It is 79 x 24 now.", 79));
+    EXPECT_EQ(program.rowText(3), padded("Ctrl+C ends the program.", 79));
+    for (int row = 4; row <= 24; ++row) EXPECT_EQ(program.rowText(row), padded("", 79)) << program.dump();
+
+    program.send("c5");
+    program.resize({25, 80});
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+
+    program.resize({24, 79});
+    ASSERT_TRUE(program.waitForRow(1, padded("Please enlarge the terminal to at least 80 x 24", 79))) << program.dump();
+    program.send(keys::CtrlC);
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+    program.resize({25, 80});
+    expectShellScreenBack(program);
+}
+
+}  // namespace
+}  // namespace trellis::e2e
