@@ -121,11 +121,13 @@ std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
     return held_.deadline;
 }
 
-// A lone Esc is no key; anything else begun is one the screens do not know.
+// A lone Esc is the Esc key, which the statements take as any key; anything
+// else begun is one the screens do not know.
 void KeyDecoder::timePassed(Time now, std::vector<KeyCode>& keys) {
     if (held_.stage == Stage::Idle || now < held_.deadline) return;
     if (held_.stage == Stage::Escape) {
         held_ = Held{};
+        keys.push_back(key::Escape);
         return;
     }
     finish(key::Unlisted, keys);
@@ -133,8 +135,9 @@ void KeyDecoder::timePassed(Time now, std::vector<KeyCode>& keys) {
 
 // A person takes a while for the key after Esc, and a slow serial or mobile
 // link, or ssh under load, may split a sequence across reads; a second, as
-// terminal libraries wait by default, covers both. Nothing is lost by the
-// wait: a lone Esc means nothing, and a key typed after it ends the wait.
+// terminal libraries wait by default, covers both. Little is lost by the
+// wait: a lone Esc does something only where any key does, and a key typed
+// after it ends the wait.
 std::chrono::milliseconds KeyDecoder::waitAfter(Stage) { return std::chrono::milliseconds{1000}; }
 
 void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {

@@ -285,13 +285,13 @@ TEST(KeyDecoder, OnlyTheTimeItIsToldEndsAHeldKey) {
     EXPECT_EQ(named(feedAll(decoder, "[A", start + 5s)), named({key::Up}));
 }
 
-// What the deadline finds held is taken as typed, a lone Esc as nothing;
+// What the deadline finds held is taken as typed, a lone Esc as the Esc key;
 // afterwards nothing is held and the next byte starts a key of its own, so
 // Esc, a pause of a second and "0" is "0", not F10.
 TEST(KeyDecoder, TakesWhatIsHeldAsTypedWhenTheDeadlinePasses) {
     const Sample held[] = {
-        {"lone Esc", "\033", {}},
-        {"Esc Esc", "\033\033", {}},
+        {"lone Esc", "\033", {key::Escape}},
+        {"Esc Esc", "\033\033", {key::Escape}},
         {"control sequence begun", "\033[", {key::Unlisted}},
         {"control sequence with a parameter", "\033[1;5", {key::Unlisted}},
         {"single shift begun", "\033O", {key::Unlisted}},
