@@ -95,9 +95,8 @@ FrameFindings FrameChecker::take(std::string_view frame) {
 void FrameChecker::compareWithEmulator(FrameFindings& findings) const {
     for (int row = 1; row <= model_.rows(); ++row) {
         for (int column = 1; column <= model_.columns(); ++column) {
-            const pty::EmulatedCell cell = emulator_.cell(row, column);
-            const ShownCell emulated{asText(cell.character), Pen{cell.foreground, cell.background}};
-            if (cell.reverse || cell.bold || !looksAlike(emulated, model_.at(row, column))) {
+            const ShownCell emulated{asText(emulator_.cell(row, column).character), emulator_.shownPen(row, column)};
+            if (!looksAlike(emulated, model_.at(row, column))) {
                 findings.faults.push_back("the emulator shows another cell at row " + std::to_string(row) +
                                           ", column " + std::to_string(column));
                 return;
