@@ -21,16 +21,17 @@ void closeOnExec(int fd) {
     if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) fail("fcntl");
 }
 
-std::vector<std::string> childEnvironment() {
+std::vector<std::string> childEnvironment(const std::string& terminalType) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
-        if (variable.starts_with("TERM=") || variable.starts_with("COLUMNS=") || variable.starts_with("LINES=")) {
+        if (variable.starts_with("TERM=") || variable.starts_with("COLORTERM=") || variable.starts_with("COLUMNS=") ||
+            variable.starts_with("LINES=")) {
             continue;
         }
         result.emplace_back(variable);
     }
-    result.emplace_back("TERM=xterm-256color");
+    result.push_back("TERM=" + terminalType);
     return result;
 }
 
@@ -55,8 +56,9 @@ TerminalEnds openTerminal(int rows, int columns) {
 
 // All the new process needs is made before the fork, so that it allocates
 // nothing between the fork and the program.
-pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep) {
-    std::vector<std::string> environment = childEnvironment();
+pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep,
+                      const std::string& terminalType) {
+    std::vector<std::string> environment = childEnvironment(terminalType);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> arguments{program};
     std::vector<char*> argv = pointers(arguments);

@@ -110,6 +110,11 @@ public:
     bool cursorShown() const { return cursorShown_; }
     // The DECSCUSR number last chosen, 0 before any.
     int cursorStyle() const { return cursorStyle_; }
+    // A character was written in the last column and the cursor waits
+    // there for the next.
+    bool pendingWrap() const { return pendingWrap_; }
+    // What a cell written now shows.
+    Pen pen() const { return shownPen(); }
     int bells() const { return bells_; }
 
 private:
