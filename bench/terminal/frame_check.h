@@ -6,6 +6,7 @@
 
 #include "pty/vterm_screen.h"
 #include "pty/xterm_model.h"
+#include "output_bound.h"
 
 namespace trellis::bench {
 
@@ -27,6 +28,11 @@ struct FrameFindings {
     int colourChangesOfNothing = 0;
     // Colour changes that no cell used before the next one replaced them.
     int colourChangesUnused = 0;
+    // The least bytes any encoder would need for the frame.
+    std::size_t leastBytes = 0;
+    // Cursor moves and runs of one character sent longer than their
+    // shortest form.
+    std::vector<std::string> overlong;
     // Anything the program should never send, and any disagreement with the
     // reference emulator.
     std::vector<std::string> faults;
@@ -41,7 +47,7 @@ struct FrameFindings {
 // libvterm's emulation of the same bytes.
 class FrameChecker {
 public:
-    FrameChecker(int rows, int columns);
+    FrameChecker(int rows, int columns, TerminalKind kind = {});
 
     FrameFindings take(std::string_view frame);
 
@@ -52,7 +58,12 @@ public:
 
 private:
     void compareWithEmulator(FrameFindings& findings) const;
+    void checkMove(const std::string& move, int fromRow, int fromColumn, bool pastRowEnd, FrameFindings& findings) const;
+    void checkRun(char character, int length, FrameFindings& findings) const;
 
+    TerminalKind kind_;
+    // Before the first frame the program cannot know where the cursor is.
+    bool cursorKnown_ = false;
     pty::XtermModel model_;
     // Whether a cell used the pen since its last change, over frames.
     bool penUsed_ = true;

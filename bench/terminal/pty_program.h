@@ -36,12 +36,12 @@ struct Response {
     Clock::time_point lastByteRead;
 };
 
-// The program run in a pseudo-terminal of the given size, as a user's
-// terminal emulator runs it. The program is killed and reaped, if it is
+// The program run in a pseudo-terminal of the given size and terminal type,
+// as a user's terminal emulator runs it. The program is killed and reaped, if it is
 // still running, when this ends.
 class PtyProgram {
 public:
-    PtyProgram(const std::string& program, int rows, int columns);
+    PtyProgram(const std::string& program, int rows, int columns, const std::string& terminalType = "xterm-256color");
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;

@@ -81,16 +81,21 @@ struct FrameTotals {
 
 void reportFrameChecks(const FrameTotals& totals, Report& report) {
     const FrameFindings& found = totals.found;
-    report.figure("cells sent that had not changed", std::to_string(found.unchangedCellsSent) + " cells", "0 cells",
-                  found.unchangedCellsSent == 0);
-    report.note("(" + std::to_string(found.cellsRestoredAfterErase) +
-                " cells written back after a frame's own erase, in frames that erase because it is shorter)");
+    report.reported("cells written again as they stood, the shortest way over them",
+                    std::to_string(found.unchangedCellsSent) + " cells");
+    char restored[128];
+    std::snprintf(restored, sizeof restored,
+                  "(%d cells written back after a frame's own erase, in frames that erase because it is shorter)",
+                  found.cellsRestoredAfterErase);
+    report.note(restored);
     report.figure("colour changes that change nothing", std::to_string(found.colourChangesOfNothing), "0",
                   found.colourChangesOfNothing == 0);
     report.figure("colour changes no cell used", std::to_string(found.colourChangesUnused), "0",
                   found.colourChangesUnused == 0);
-    report.note("(" + std::to_string(found.colourChanges) + " colour changes in " + std::to_string(totals.frames) +
-                " frames, checked against libvterm)");
+    char changes[96];
+    std::snprintf(changes, sizeof changes, "(%d colour changes in %d frames, checked against libvterm)",
+                  found.colourChanges, totals.frames);
+    report.note(changes);
     for (const std::string& fault : found.faults) report.fault(fault);
 }
 
@@ -145,20 +150,50 @@ struct SessionTally {
     }
 };
 
-void showFrame(std::size_t number, const ScriptedKey& key, const Response& response, const FrameFindings& findings) {
-    std::printf("    key %zu %s: %zu bytes in %llu writes, %d cells changed, %d unchanged sent: %s\n", number,
-                keyName(key.bytes).c_str(), response.bytes.size(), static_cast<unsigned long long>(response.writeCalls),
-                findings.cellsChanged, findings.unchangedCellsSent, spelledOut(response.bytes).c_str());
+std::string ratioText(std::size_t bytes, std::size_t bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", bound == 0 ? (bytes == 0 ? 1.0 : 99.0) : static_cast<double>(bytes) / bound);
+    return text;
 }
 
-// The targets hold for monochrome; colour, with its status line in other
-// colours than the fields, is only reported.
-void measureWorkedExample(const std::string& program, std::string_view menuKey, bool showFrames, Report& report) {
+// The program's bytes beside the least any encoder would send, and with
+// --frames the bytes themselves.
+void showFrame(std::size_t number, const ScriptedKey& key, const Response& response, const FrameFindings& findings,
+               bool showBytes) {
+    std::printf("    key %3zu %-7s %5zu bytes, bound %5zu, ratio %s", number, keyName(key.bytes).c_str(),
+                response.bytes.size(), findings.leastBytes, ratioText(response.bytes.size(), findings.leastBytes).c_str());
+    if (showBytes) std::printf(": %s", spelledOut(response.bytes).c_str());
+    std::printf("\n");
+}
+
+// The terminal types the session is measured on, as their terminfo entries
+// describe them: xterm's two with back colour erase and repeats, GNU
+// screen's without either.
+const std::vector<TerminalKind>& measuredTerminals() {
+    static const std::vector<TerminalKind> kinds{
+        {"xterm-256color", true, true, true, 256},
+        {"xterm", true, true, true, 8},
+        {"screen", false, false, true, 8},
+    };
+    return kinds;
+}
+
+// Where the ratio to the bound is a target: xterm's two; screen, painting
+// every cell, is only reported.
+bool boundIsTarget(const TerminalKind& kind) { return kind.backColourErase; }
+constexpr double boundRatioTarget = 1.25;
+
+// The targets hold for monochrome on xterm-256color; colour, with its
+// status line in other colours than the fields, and the other terminals
+// are only reported, but for the ratio to the bound.
+void measureWorkedExample(const std::string& program, std::string_view menuKey, const TerminalKind& kind,
+                          bool showFrames, Report& report) {
     const bool monochrome = menuKey == "M";
+    const bool mainTerminal = kind.name == measuredTerminals().front().name;
     report.heading(std::string("The worked example in ") + (monochrome ? "monochrome" : "colour") +
-                   ", from start to quit");
-    PtyProgram session(program, terminalRows, terminalColumns);
-    FrameChecker checker(terminalRows, terminalColumns);
+                   ", from start to quit, TERM=" + kind.name);
+    PtyProgram session(program, terminalRows, terminalColumns, kind.name);
+    FrameChecker checker(terminalRows, terminalColumns, kind);
     FrameTotals totals;
     SessionTally tally;
 
@@ -175,7 +210,7 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
         if (last) peakResidentKiB = session.counters().peakResidentKiB;
         const Response response = last ? session.lastAnswer(key.bytes) : session.answer(key.bytes);
         const FrameFindings findings = checker.take(response.bytes);
-        if (showFrames) showFrame(i + 1, key, response, findings);
+        if (mainTerminal) showFrame(i + 1, key, response, findings, showFrames);
         const std::string name = key.opens.empty() ? "after " + keyName(key.bytes) : std::string(key.opens);
         totals.add(findings, "key " + std::to_string(i + 1) + " (" + name + ")");
         tally.add(name, response);
@@ -187,7 +222,7 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
     if (checker.dump().find_first_not_of(" \n") != std::string::npos) report.fault("the screen is not left blank");
 
     const auto figure = [&](const std::string& what, const std::string& value, const std::string& target, bool met) {
-        if (monochrome) {
+        if (monochrome && mainTerminal) {
             report.figure(what, value, target, met);
         } else {
             report.reported(what, value);
@@ -200,6 +235,18 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
                   static_cast<double>(tally.digitBytes) / tally.digits);
     report.note(mean);
     figure("whole session, all bytes", bytesText(tally.total), "at most 7,000 bytes", tally.total <= 7000);
+    const std::size_t bound = totals.found.leastBytes;
+    report.reported("least bytes any encoder would send", bytesText(bound));
+    const double ratio = static_cast<double>(tally.total) / static_cast<double>(bound);
+    if (boundIsTarget(kind)) {
+        report.figure("ratio of the session's bytes to that bound", ratioText(tally.total, bound), "at most 1.25",
+                      ratio <= boundRatioTarget);
+        report.figure("moves and runs longer than their shortest form", std::to_string(totals.found.overlong.size()),
+                      "0", totals.found.overlong.empty());
+        for (const std::string& found : totals.found.overlong) report.note(found);
+    } else {
+        report.reported("ratio of the session's bytes to that bound", ratioText(tally.total, bound));
+    }
     report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
     report.reported("largest frame (" + tally.largestName + ")", bytesText(tally.largest));
     figure("peak resident memory (VmHWM)", std::to_string(peakResidentKiB) + " KiB", "at most 4,096 KiB",
@@ -266,9 +313,8 @@ void measureLatency(const std::string& program, Report& report) {
         const FrameFindings& found = totals.found;
         for (const std::string& fault : found.faults) report.fault(fault);
         const int needlessColourChanges = found.colourChangesOfNothing + found.colourChangesUnused;
-        if (found.unchangedCellsSent > 0 || needlessColourChanges > 0) {
-            report.fault("wasteful frames: " + std::to_string(found.unchangedCellsSent) + " unchanged cells, " +
-                         std::to_string(needlessColourChanges) + " needless colour changes");
+        if (needlessColourChanges > 0) {
+            report.fault("wasteful frames: " + std::to_string(needlessColourChanges) + " needless colour changes");
         }
     }
 
@@ -321,8 +367,10 @@ int main(int argc, char** argv) {
     Report report;
     try {
         measureIgnoredKeysAndIdle(program, report);
-        measureWorkedExample(program, "M", showFrames, report);
-        measureWorkedExample(program, "C", false, report);
+        for (const TerminalKind& kind : measuredTerminals()) {
+            measureWorkedExample(program, "M", kind, showFrames, report);
+            measureWorkedExample(program, "C", kind, showFrames, report);
+        }
         measureLatency(program, report);
         measureStartUp(program, report);
     } catch (const std::exception& error) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
+
+#include "terminal/text_palette.h"
 
 namespace trellis {
 
@@ -15,17 +18,22 @@ constexpr std::string_view showCursorCode = "\x1b[?25h";
 constexpr std::string_view underlineCursorCode = "\x1b[4 q";
 constexpr std::string_view blockCursorCode = "\x1b[2 q";
 
-int colourCode(int base, std::uint8_t number) {
-    const int bright = number >= 8 ? 60 : 0;
-    return base + bright + terminalColourOrder[number & 7];
+std::string decimal(int number) { return std::to_string(number); }
+
+std::string controlSequence(std::string_view parameterText, char final) {
+    std::string sequence = "\x1b[";
+    sequence += parameterText;
+    sequence += final;
+    return sequence;
 }
 
-std::string parameters(int first) { return std::to_string(first); }
+// A count of one is the sequence's own default and goes without saying.
+std::string countedSequence(int count, char final) {
+    return controlSequence(count == 1 ? std::string() : decimal(count), final);
+}
 
-std::string parameters(int first, int second) { return std::to_string(first) + ';' + std::to_string(second); }
-
-std::string controlSequence(const std::string& parameterText, char final) {
-    return "\x1b[" + parameterText + final;
+void keepShorter(std::string& best, std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
 Colours coloursOf(const Cell& cell) { return {cell.foreground, cell.background}; }
@@ -46,109 +54,246 @@ CursorLook lookOf(CursorShape shape) {
     return shape.startScanLine > shape.stopScanLine / 2 ? CursorLook::Underline : CursorLook::Block;
 }
 
+// The graphic rendition parameters that choose a palette colour, `base` 30
+// for the foreground and 40 for the background. With eight colours a
+// bright foreground is its dark colour made bold.
+std::string colourParameters(ColourDepth depth, int base, std::uint8_t number) {
+    if (number == terminalsOwnColour) return decimal(base + 9);
+    const std::size_t palette = number & 15u;
+    switch (depth) {
+    case ColourDepth::Direct: {
+        const Rgb rgb = textPalette[palette];
+        return decimal(base + 8) + ";2;" + decimal(rgb.red) + ';' + decimal(rgb.green) + ';' + decimal(rgb.blue);
+    }
+    case ColourDepth::Indexed256:
+        return decimal(base + 8) + ";5;" + decimal(indexedTextPalette[palette]);
+    case ColourDepth::Sixteen:
+        return decimal(base + (palette >= 8 ? 60 : 0) + terminalColourOrder[palette & 7]);
+    case ColourDepth::Eight:
+        break;
+    }
+    return decimal(base + terminalColourOrder[palette & 7]);
+}
+
+// What the terminal is sent for a pen: reverse video swaps the two.
+std::uint8_t sentForeground(const Pen& pen) { return pen.reverse ? pen.colours.background : pen.colours.foreground; }
+std::uint8_t sentBackground(const Pen& pen) { return pen.reverse ? pen.colours.foreground : pen.colours.background; }
+
+bool bold(ColourDepth depth, const Pen& pen) {
+    const std::uint8_t foreground = sentForeground(pen);
+    return depth == ColourDepth::Eight && foreground >= 8 && foreground != terminalsOwnColour;
+}
+
+// Eight colours have no bright background, and bold would brighten the
+// wrong one of a swapped pair.
+bool canReverse(ColourDepth depth, Colours colours) {
+    return depth != ColourDepth::Eight || (colours.foreground < 8 && colours.background < 8);
+}
+
+std::string joined(const std::vector<std::string>& parameters) {
+    std::string text;
+    for (const std::string& parameter : parameters) {
+        if (!text.empty()) text += ';';
+        text += parameter;
+    }
+    return text;
+}
+
+// From a reset: whatever ran before may have left bold, reverse or
+// underline on, so an unknown pen is always reset.
+std::string renditionFromReset(ColourDepth depth, const Pen& to) {
+    std::vector<std::string> parameters{"0"};
+    if (bold(depth, to)) parameters.emplace_back("1");
+    if (to.reverse) parameters.emplace_back("7");
+    if (sentForeground(to) != terminalsOwnColour) parameters.push_back(colourParameters(depth, 30, sentForeground(to)));
+    if (sentBackground(to) != terminalsOwnColour) parameters.push_back(colourParameters(depth, 40, sentBackground(to)));
+    return joined(parameters);
+}
+
+// Only what differs, attributes taken off one by one.
+std::string renditionSteps(ColourDepth depth, const Pen& from, const Pen& to) {
+    std::vector<std::string> parameters;
+    if (bold(depth, from) != bold(depth, to)) parameters.emplace_back(bold(depth, to) ? "1" : "22");
+    if (from.reverse != to.reverse) parameters.emplace_back(to.reverse ? "7" : "27");
+    const std::string foreground = colourParameters(depth, 30, sentForeground(to));
+    if (colourParameters(depth, 30, sentForeground(from)) != foreground) parameters.push_back(foreground);
+    const std::string background = colourParameters(depth, 40, sentBackground(to));
+    if (colourParameters(depth, 40, sentBackground(from)) != background) parameters.push_back(background);
+    return joined(parameters);
+}
+
+std::string renditionChange(ColourDepth depth, const std::optional<Pen>& from, const Pen& to) {
+    std::string best = renditionFromReset(depth, to);
+    if (from) keepShorter(best, renditionSteps(depth, *from, to));
+    return controlSequence(best, 'm');
+}
+
 // One frame being brought onto the terminal; `terminal.shown` is engaged
 // while it paints.
 struct Paint {
     const ScreenGrid& frame;
     TerminalState& terminal;
     std::string bytes;
-    // A frame painted over a screen it has just erased draws every cell
-    // anew, so writing cells again costs nothing in their stead; a frame of
-    // changes sends no cell that did not change.
-    bool overErasedScreen = false;
 
     ScreenGrid& shown() { return *terminal.shown; }
+    const TerminalCapabilities& can() const { return terminal.capabilities; }
 };
 
-void usePen(Paint& paint, Colours wanted) {
-    const std::optional<Colours> pen = paint.terminal.pen;
-    if (pen == wanted) return;
-    const int foreground = colourCode(30, wanted.foreground);
-    const int background = colourCode(40, wanted.background);
-    if (!pen) {
-        // Whatever ran before may have left bold, reverse or underline on.
-        paint.bytes += controlSequence("0;" + parameters(foreground, background), 'm');
-    } else if (pen->background == wanted.background) {
-        paint.bytes += controlSequence(parameters(foreground), 'm');
-    } else if (pen->foreground == wanted.foreground) {
-        paint.bytes += controlSequence(parameters(background), 'm');
-    } else {
-        paint.bytes += controlSequence(parameters(foreground, background), 'm');
+enum class Swapping { Allowed, Not };
+
+// Swapping the pen's colours is taken where it is the shorter change;
+// erasing wants the colours as they are, for terminals differ in what
+// they erase with under reverse video.
+void usePen(Paint& paint, Colours wanted, Swapping swapping = Swapping::Allowed) {
+    const std::optional<Pen>& pen = paint.terminal.pen;
+    if (pen && pen->colours == wanted && !(pen->reverse && swapping == Swapping::Not)) return;
+    const ColourDepth depth = paint.can().colours;
+    Pen best{wanted, false};
+    std::string bytes = renditionChange(depth, pen, best);
+    if (swapping == Swapping::Allowed && paint.can().reverseVideo && canReverse(depth, wanted)) {
+        const Pen swapped{wanted, true};
+        std::string swappedBytes = renditionChange(depth, pen, swapped);
+        if (swappedBytes.size() < bytes.size()) {
+            bytes = std::move(swappedBytes);
+            best = swapped;
+        }
     }
-    paint.terminal.pen = wanted;
+    paint.bytes += bytes;
+    paint.terminal.pen = best;
+}
+
+bool penShows(const Paint& paint, const Cell& cell) {
+    return paint.terminal.pen && paint.terminal.pen->colours == coloursOf(cell);
 }
 
 std::string cursorPosition(CellPosition to) {
     if (to.row == 1 && to.column == 1) return "\x1b[H";
-    if (to.column == 1) return controlSequence(parameters(to.row), 'H');
-    return controlSequence(parameters(to.row, to.column), 'H');
-}
-
-std::string cursorForward(int columns) {
-    return columns == 1 ? "\x1b[C" : controlSequence(parameters(columns), 'C');
-}
-
-std::string cursorBackward(int columns) {
-    if (columns <= 3) return std::string(static_cast<std::size_t>(columns), '\b');
-    return controlSequence(parameters(columns), 'D');
+    if (to.column == 1) return controlSequence(decimal(to.row), 'H');
+    return controlSequence(decimal(to.row) + ';' + decimal(to.column), 'H');
 }
 
 // Moving right over cells can be done by writing them again as they stand,
-// which works only where they are in the pen's colours, and is done only
-// over a screen this frame has erased.
+// where they are in the pen's colours.
 std::optional<std::string> rewritten(Paint& paint, int row, int fromColumn, int toColumn) {
     std::string text;
     for (int column = fromColumn; column < toColumn; ++column) {
         const Cell& cell = paint.shown().at(row, column);
-        if (coloursOf(cell) != paint.terminal.pen) return std::nullopt;
+        if (!penShows(paint, cell)) return std::nullopt;
         text += displayable(cell.character);
     }
     return text;
 }
 
-void keepShorter(std::string& best, std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+std::string afterCarriageReturn(std::string_view move) {
+    std::string bytes(1, '\r');
+    bytes += move;
+    return bytes;
 }
 
+// Along a row, the row kept.
+std::string horizontalMove(Paint& paint, int row, int fromColumn, int toColumn) {
+    if (fromColumn == toColumn) return {};
+    std::string best = controlSequence(toColumn == 1 ? std::string() : decimal(toColumn), 'G');
+    if (toColumn > fromColumn) {
+        keepShorter(best, countedSequence(toColumn - fromColumn, 'C'));
+        if (auto text = rewritten(paint, row, fromColumn, toColumn)) keepShorter(best, std::move(*text));
+    } else {
+        keepShorter(best, std::string(static_cast<std::size_t>(fromColumn - toColumn), '\b'));
+        keepShorter(best, countedSequence(fromColumn - toColumn, 'D'));
+        keepShorter(best, afterCarriageReturn(horizontalMove(paint, row, 1, toColumn)));
+    }
+    return best;
+}
+
+// Up or down a column. Raw mode leaves a line feed a line feed, without
+// the carriage return the terminal driver would otherwise add.
+std::string verticalMove(int fromRow, int toRow) {
+    if (fromRow == toRow) return {};
+    std::string best = controlSequence(toRow == 1 ? std::string() : decimal(toRow), 'd');
+    if (toRow > fromRow) {
+        keepShorter(best, std::string(static_cast<std::size_t>(toRow - fromRow), '\n'));
+        keepShorter(best, countedSequence(toRow - fromRow, 'B'));
+    } else {
+        keepShorter(best, countedSequence(fromRow - toRow, 'A'));
+    }
+    return best;
+}
+
+// The shortest of an absolute move, a carriage return and what follows it,
+// and a move along the row and one along the column in either order.
 void moveCursor(Paint& paint, CellPosition to) {
     const std::optional<CellPosition> at = paint.terminal.cursorAt;
     if (at == to) return;
     std::string best = cursorPosition(to);
-    if (at && at->row == to.row && at->column < to.column) {
-        keepShorter(best, cursorForward(to.column - at->column));
-        if (paint.overErasedScreen) {
-            if (auto text = rewritten(paint, to.row, at->column, to.column)) keepShorter(best, std::move(*text));
+    if (at) {
+        const std::string vertical = verticalMove(at->row, to.row);
+        keepShorter(best, afterCarriageReturn(vertical + horizontalMove(paint, to.row, 1, to.column)));
+        if (at->column <= screenColumns) {
+            keepShorter(best, vertical + horizontalMove(paint, to.row, at->column, to.column));
+            keepShorter(best, horizontalMove(paint, at->row, at->column, to.column) + vertical);
         }
-    } else if (at && at->row == to.row) {
-        keepShorter(best, cursorBackward(at->column - to.column));
     }
     paint.bytes += best;
     paint.terminal.cursorAt = to;
 }
+
+// After the last column the cursor waits past the row's end.
+void stepPast(Paint& paint, CellPosition at) { paint.terminal.cursorAt = CellPosition{at.row, at.column + 1}; }
 
 void putCell(Paint& paint, CellPosition at, const Cell& cell) {
     moveCursor(paint, at);
     usePen(paint, coloursOf(cell));
     paint.bytes += displayable(cell.character);
     paint.shown().at(at.row, at.column) = cell;
-    // After the last column the cursor waits at the row's end or wraps,
-    // depending on the terminal's width; the next move says where it goes.
-    if (at.column == screenColumns) {
-        paint.terminal.cursorAt = std::nullopt;
-    } else {
-        paint.terminal.cursorAt = CellPosition{at.row, at.column + 1};
+    stepPast(paint, at);
+}
+
+// The last column a repeat of the cell at `column` should reach: the last
+// changed one of the cells just like it that follow, where repeating is
+// shorter than writing them all.
+int repeatReach(Paint& paint, int row, int column) {
+    if (!paint.can().repeatsCharacter) return column;
+    const Cell& cell = paint.frame.at(row, column);
+    int reach = column;
+    for (int next = column + 1; next <= screenColumns && paint.frame.at(row, next) == cell; ++next) {
+        if (paint.shown().at(row, next) != cell) reach = next;
     }
+    const int repeats = reach - column;
+    return countedSequence(repeats, 'b').size() < static_cast<std::size_t>(repeats) ? reach : column;
+}
+
+// Writes the changed cell at `column`, and the cells like it that a repeat
+// covers; the column after what was written.
+int putRun(Paint& paint, int row, int column) {
+    const Cell cell = paint.frame.at(row, column);
+    const int reach = repeatReach(paint, row, column);
+    putCell(paint, {row, column}, cell);
+    if (reach > column) {
+        paint.bytes += controlSequence(decimal(reach - column), 'b');
+        for (int next = column + 1; next <= reach; ++next) paint.shown().at(row, next) = cell;
+        stepPast(paint, {row, reach});
+    }
+    return reach + 1;
+}
+
+// What an erase leaves: blanks in the pen's background where the terminal
+// erases in it, in its own colours elsewhere.
+std::optional<Cell> erasedAs(const Paint& paint, const Cell& wanted) {
+    if (wanted.character != ' ') return std::nullopt;
+    if (paint.can().backColourErase) return wanted;
+    const Cell own{' ', terminalsOwnColour, terminalsOwnColour};
+    return wanted == own ? std::optional<Cell>(own) : std::nullopt;
 }
 
 // Erasing to the line end beats writing the blanks when the rest of the row
-// becomes blank in one pair of colours and more than a few of its cells change.
+// becomes what an erase leaves and more than a few of its cells change.
 bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
-    const Cell blank = paint.frame.at(row, fromColumn);
-    if (blank.character != ' ') return false;
+    const std::optional<Cell> blank = erasedAs(paint, paint.frame.at(row, fromColumn));
+    if (!blank) return false;
     int lastChange = fromColumn;
     for (int column = fromColumn; column <= screenColumns; ++column) {
-        if (paint.frame.at(row, column) != blank) return false;
-        if (paint.shown().at(row, column) != blank) lastChange = column;
+        if (paint.frame.at(row, column) != *blank) return false;
+        if (paint.shown().at(row, column) != *blank) lastChange = column;
     }
     return lastChange - fromColumn + 1 > static_cast<int>(eraseToLineEnd.size());
 }
@@ -156,20 +301,21 @@ bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
 void eraseRestOfRow(Paint& paint, int row, int fromColumn) {
     const Cell blank = paint.frame.at(row, fromColumn);
     moveCursor(paint, {row, fromColumn});
-    usePen(paint, coloursOf(blank));
+    if (paint.can().backColourErase) usePen(paint, coloursOf(blank), Swapping::Not);
     paint.bytes += eraseToLineEnd;
     for (int column = fromColumn; column <= screenColumns; ++column) paint.shown().at(row, column) = blank;
 }
 
 void paintRow(Paint& paint, int row) {
-    for (int column = 1; column <= screenColumns; ++column) {
-        const Cell& cell = paint.frame.at(row, column);
-        if (cell == paint.shown().at(row, column)) continue;
-        if (erasingIsShorter(paint, row, column)) {
+    for (int column = 1; column <= screenColumns;) {
+        if (paint.frame.at(row, column) == paint.shown().at(row, column)) {
+            ++column;
+        } else if (erasingIsShorter(paint, row, column)) {
             eraseRestOfRow(paint, row, column);
             return;
+        } else {
+            column = putRun(paint, row, column);
         }
-        putCell(paint, {row, column}, cell);
     }
 }
 
@@ -228,16 +374,23 @@ Colours commonestBlankColours(const ScreenGrid& frame, int rows) {
     return commonest;
 }
 
+// A terminal without back colour erase clears in its own colours, which no
+// cell of a frame has: every cell is written after it.
+Colours clearingColours(const ScreenGrid& frame, const TerminalState& terminal) {
+    if (!terminal.capabilities.backColourErase) return {terminalsOwnColour, terminalsOwnColour};
+    return commonestBlankColours(frame, shownRows(terminal.size));
+}
+
 std::string repaint(const ScreenGrid& frame, TerminalState& terminal) {
-    const Colours clearColours = commonestBlankColours(frame, shownRows(terminal.size));
+    const Colours clearColours = clearingColours(frame, terminal);
     ScreenGrid cleared;
     for (auto& row : cleared.cells) row.fill(Cell{' ', clearColours.foreground, clearColours.background});
     terminal.shown = cleared;
     terminal.showsNotice = false;
 
-    Paint paint{frame, terminal, {}, true};
+    Paint paint{frame, terminal, {}};
     hideCursorIfAsked(paint);
-    usePen(paint, clearColours);
+    usePen(paint, clearColours, Swapping::Not);
     paint.bytes += eraseScreen;
     paintFrame(paint);
     return std::move(paint.bytes);
@@ -265,14 +418,24 @@ std::string showNotice(TerminalState& terminal) {
     return bytes;
 }
 
-// However it clears, a repaint erases the screen and writes every
-// character that is no blank.
-std::size_t leastRepaintBytes(const ScreenGrid& frame, int rows) {
-    std::size_t characters = 0;
-    for (int row = 1; row <= rows; ++row) {
-        for (const Cell& cell : frame.cells[row - 1]) characters += cell.character != ' ';
+// However it clears, a repaint erases the screen and writes every cell the
+// clear cannot leave: every character that is no blank, or every cell
+// where the terminal clears in its own colours. A repeat writes a run of
+// one character in no fewer than five bytes.
+std::size_t leastRepaintBytes(const ScreenGrid& frame, const TerminalState& terminal) {
+    const bool blanksLeft = terminal.capabilities.backColourErase;
+    std::size_t bytes = eraseScreen.size();
+    for (int row = 1; row <= shownRows(terminal.size); ++row) {
+        std::size_t run = 0;
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = frame.at(row, column);
+            const bool written = !blanksLeft || cell.character != ' ';
+            const bool sameAsBefore = column > 1 && frame.at(row, column - 1) == cell;
+            run = written ? (sameAsBefore ? run + 1 : 1) : 0;
+            if (written && (run <= 5 || !terminal.capabilities.repeatsCharacter)) ++bytes;
+        }
     }
-    return eraseScreen.size() + characters;
+    return bytes;
 }
 
 }  // namespace
@@ -310,7 +473,7 @@ std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
     std::string changeBytes = paintChanges(frame, changed);
     // Typing into a field changes a few cells: painting a whole repaint
     // only to find it longer would take most of the key's time.
-    if (changeBytes.size() > leastRepaintBytes(frame, shownRows(terminal.size))) {
+    if (changeBytes.size() > leastRepaintBytes(frame, terminal)) {
         TerminalState repainted = terminal;
         std::string repaintBytes = repaint(frame, repainted);
         if (repaintBytes.size() < changeBytes.size()) {

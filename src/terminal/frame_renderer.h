@@ -28,11 +28,25 @@ struct TerminalSize {
     friend constexpr bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// The colour a terminal gives after a reset, its own and no colour of the
+// palette: what a terminal without back colour erase leaves where it erases.
+inline constexpr std::uint8_t terminalsOwnColour = 0xFF;
+
 struct Colours {
     std::uint8_t foreground = colour::LightGrey;
     std::uint8_t background = colour::Black;
 
     friend constexpr bool operator==(const Colours&, const Colours&) = default;
+};
+
+// The terminal's graphic rendition: the colours characters written now
+// show, and whether they come from swapping the foreground and background
+// sent before.
+struct Pen {
+    Colours colours;
+    bool reverse = false;
+
+    friend constexpr bool operator==(const Pen&, const Pen&) = default;
 };
 
 struct CellPosition {
@@ -56,7 +70,10 @@ struct TerminalState {
     // notice to enlarge it stands.
     std::optional<ScreenGrid> shown;
     bool showsNotice = false;
-    std::optional<Colours> pen;
+    std::optional<Pen> pen;
+    // Column 81 is past the end of a row: after a character in column 80
+    // the cursor waits there or in column 81, depending on the terminal's
+    // width, and only a carriage return or an absolute move is sure.
     std::optional<CellPosition> cursorAt;
     std::optional<bool> cursorShown;
     std::optional<CursorLook> cursorLook;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "terminal/frame_renderer.h"
+#include "terminal/text_palette.h"
 
 namespace trellis::pty {
 
@@ -26,11 +27,22 @@ void appendUtf8(std::string& text, std::uint32_t code) {
     }
 }
 
-// The text palette's number for a terminal colour, the bright eight as the
-// first eight; colours beyond the sixteen have none.
+// The text palette's number for a terminal colour, whichever way the
+// program sends it: one of the sixteen, the nearest of 256, or its exact
+// value. Other colours have none.
 int textPaletteNumber(int terminalNumber) {
-    if (terminalNumber < 0 || terminalNumber >= 16) return -1;
-    return (terminalNumber & 8) | terminalColourOrder[static_cast<std::size_t>(terminalNumber & 7)];
+    if (terminalNumber < 0) return -1;
+    if (terminalNumber < 16) {
+        return (terminalNumber & 8) | terminalColourOrder[static_cast<std::size_t>(terminalNumber & 7)];
+    }
+    for (std::size_t number = 0; number < textPalette.size(); ++number) {
+        const Rgb rgb = textPalette[number];
+        if (terminalNumber == indexedTextPalette[number] ||
+            terminalNumber == directColour(rgb.red, rgb.green, rgb.blue)) {
+            return static_cast<int>(number);
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -81,17 +93,11 @@ std::string VtermScreen::rowText(int row) const {
     return text;
 }
 
-// A colour the emulator holds as red, green and blue is looked up among the
-// sixteen of its palette.
-int VtermScreen::terminalNumber(const VTermColor& colour) const {
+// A colour the emulator holds as red, green and blue was sent so.
+int VtermScreen::terminalNumber(const VTermColor& colour) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return EmulatedCell::defaultColour;
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    for (int number = 0; number < 16; ++number) {
-        VTermColor entry{};
-        vterm_state_get_palette_color(vterm_obtain_state(vterm_), number, &entry);
-        if (vterm_color_is_equal(&entry, &colour)) return number;
-    }
-    return EmulatedCell::otherColour;
+    return directColour(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
 EmulatedCell VtermScreen::cell(int row, int column) const {
@@ -101,14 +107,21 @@ EmulatedCell VtermScreen::cell(int row, int column) const {
             cell.attrs.reverse != 0, cell.attrs.bold != 0};
 }
 
-CellColours VtermScreen::colours(int row, int column) const {
+// Bold brightens the first eight, as xterm shows it by default.
+Pen VtermScreen::shownPen(int row, int column) const {
     const EmulatedCell shown = cell(row, column);
+    const bool brightened = shown.bold && shown.foreground >= 0 && shown.foreground < 8;
+    Pen pen{brightened ? shown.foreground + 8 : shown.foreground, shown.background};
+    if (shown.reverse) std::swap(pen.foreground, pen.background);
+    return pen;
+}
+
+CellColours VtermScreen::colours(int row, int column) const {
+    const Pen pen = shownPen(row, column);
     const auto paletteNumber = [](int terminal, int whenDefault) {
         return terminal == EmulatedCell::defaultColour ? whenDefault : textPaletteNumber(terminal);
     };
-    CellColours result{paletteNumber(shown.foreground, 7), paletteNumber(shown.background, 0)};
-    if (shown.reverse) std::swap(result.foreground, result.background);
-    return result;
+    return {paletteNumber(pen.foreground, 7), paletteNumber(pen.background, 0)};
 }
 
 CursorState VtermScreen::cursor() const {

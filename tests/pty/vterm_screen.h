@@ -7,6 +7,8 @@
 
 #include <vterm.h>
 
+#include "pty/xterm_model.h"
+
 namespace trellis::pty {
 
 struct TerminalSize {
@@ -14,8 +16,10 @@ struct TerminalSize {
     int columns = 80;
 };
 
-// Palette numbers of the 16-colour text palette, as the user sees them:
-// the terminal's default colours count as 7 on 0, reverse video is undone.
+// Palette numbers of the 16-colour text palette, as the user sees them,
+// whether sent as one of the terminal's sixteen, as the nearest of its 256
+// or as the palette's exact value: the terminal's default colours count as
+// 7 on 0, bold brightens the first eight, reverse video is undone.
 struct CellColours {
     int foreground = -1;
     int background = -1;
@@ -29,11 +33,11 @@ struct CursorState {
     bool visible = false;
 };
 
-// One cell as the emulator holds it, colours by the terminal's own numbers.
+// One cell as the emulator holds it, colours by the terminal's own numbers
+// as the hand-written model counts them (a direct colour by its value).
 struct EmulatedCell {
-    // The terminal's default colour, and a colour none of its sixteen.
+    // The terminal's default colour.
     static constexpr int defaultColour = -1;
-    static constexpr int otherColour = -2;
 
     std::uint32_t character = U' ';
     int foreground = defaultColour;
@@ -61,6 +65,8 @@ public:
     std::string rowText(int row) const;
     EmulatedCell cell(int row, int column) const;
     CellColours colours(int row, int column) const;
+    // The colours the cell shows, by the terminal's own numbers.
+    Pen shownPen(int row, int column) const;
     CursorState cursor() const;
     int bells() const { return bells_; }
     TerminalSize size() const { return size_; }
@@ -70,7 +76,7 @@ private:
     static int onBell(void* self);
     static void onReply(const char* bytes, size_t length, void* self);
 
-    int terminalNumber(const VTermColor& colour) const;
+    static int terminalNumber(const VTermColor& colour);
 
     TerminalSize size_;
     VTerm* vterm_ = nullptr;

@@ -9,8 +9,14 @@
 
 namespace trellis::pty {
 
-// Colours by the terminal's own numbers: 0 to 7 and the bright 8 to 15, -1
-// for the terminal's default.
+// A colour sent as red, green and blue, beside the numbered ones.
+inline constexpr int directColourFlag = 1 << 24;
+constexpr int directColour(int red, int green, int blue) { return directColourFlag | red << 16 | green << 8 | blue; }
+
+// Colours as a cell shows them, by the terminal's own numbers: 0 to 7 and
+// the bright 8 to 15, 16 to 255 of the 256-colour cube and grey ramp, a
+// direct colour, -1 for the terminal's default. Bold brightens the eight,
+// as xterm does by default; reverse video is undone.
 struct Pen {
     int foreground = -1;
     int background = -1;
@@ -23,11 +29,15 @@ struct ShownCell {
 };
 
 // Just enough of an xterm to follow what the program sends, byte by byte:
-// printable characters with a deferred wrap at the last column, CUP, CUF,
-// CUB, backspace, the bell, EL, ED 2, the colour SGRs, DECTCEM and DECSCUSR.
-// Anything else is told to the observer as unexpected, so that a test or a
-// benchmark can tell the program sent something a real terminal might take
-// differently. Rows and columns count from 1.
+// printable characters with a deferred wrap at the last column, REP, CUP,
+// VPA, CHA, CUF, CUB, CUU, CUD, carriage return, line feed (no newline
+// mode), backspace, the bell, EL, ED 2, the colour, bold and reverse SGRs,
+// DECTCEM and DECSCUSR. Anything else is told to the observer as
+// unexpected, so that a test or a benchmark can tell the program sent
+// something a real terminal might take differently: so is any relative
+// move or repeat while the wrap is pending, and an erase under reverse
+// video. A terminal without back colour erase erases in its default
+// colours. Rows and columns count from 1.
 class XtermModel {
 public:
     // Told of each step that changes a cell or the pen, before it does.
@@ -41,13 +51,17 @@ public:
         virtual void scrolling() { unexpected("a character past the last cell scrolls the screen"); }
     };
 
-    XtermModel(int rows, int columns, ShownCell fill = {})
-        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns), fill) {}
+    XtermModel(int rows, int columns, ShownCell fill = {}, bool backColourErase = true)
+        : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns), fill),
+          backColourErase_(backColourErase) {}
 
     void feed(std::string_view bytes, Observer& observer) {
         std::size_t next = 0;
         while (next < bytes.size()) {
             const char byte = bytes[next++];
+            // Only a character just printed can be repeated.
+            const char previous = lastPrinted_;
+            lastPrinted_ = 0;
             if (byte == escape) {
                 if (next >= bytes.size() || bytes[next] != '[') {
                     observer.unexpected("an escape sequence other than a control sequence");
@@ -59,11 +73,21 @@ public:
                     observer.unexpected("a control sequence cut off at the end of the frame");
                     break;
                 }
-                controlSequence(bytes.substr(start, next - start), bytes[next], observer);
+                controlSequence(bytes.substr(start, next - start), bytes[next], previous, observer);
                 ++next;
             } else if (byte == '\b') {
+                relativeMove(observer);
                 cursor_.column = std::max(cursor_.column - 1, 1);
+            } else if (byte == '\r') {
                 pendingWrap_ = false;
+                cursor_.column = 1;
+            } else if (byte == '\n') {
+                relativeMove(observer);
+                if (cursor_.row == rows_) {
+                    observer.scrolling();
+                } else {
+                    ++cursor_.row;
+                }
             } else if (byte == '\a') {
                 ++bells_;
             } else if (byte >= 0x20 && byte < 0x7F) {
@@ -86,6 +110,11 @@ public:
     bool cursorShown() const { return cursorShown_; }
     // The DECSCUSR number last chosen, 0 before any.
     int cursorStyle() const { return cursorStyle_; }
+    // A character was written in the last column and the cursor waits
+    // there for the next.
+    bool pendingWrap() const { return pendingWrap_; }
+    // What a cell written now shows.
+    Pen pen() const { return shownPen(); }
     int bells() const { return bells_; }
 
 private:
@@ -126,6 +155,20 @@ private:
         return text;
     }
 
+    // Terminals differ in where a move from a pending wrap goes.
+    void relativeMove(Observer& observer) {
+        if (pendingWrap_) observer.unexpected("a relative move or a repeat while the wrap is pending");
+        pendingWrap_ = false;
+    }
+
+    // What a cell written now shows.
+    Pen shownPen() const {
+        Pen shown{bold_ && sentForeground_ >= 0 && sentForeground_ < 8 ? sentForeground_ + 8 : sentForeground_,
+                  sentBackground_};
+        if (reverse_) std::swap(shown.foreground, shown.background);
+        return shown;
+    }
+
     void put(char character, Observer& observer) {
         if (pendingWrap_) {
             pendingWrap_ = false;
@@ -137,7 +180,8 @@ private:
             }
         }
         const std::size_t index = indexOf(cursor_.row, cursor_.column);
-        const ShownCell written{character, pen_};
+        const ShownCell written{character, shownPen()};
+        lastPrinted_ = character;
         observer.printing(index, written);
         cells_[index] = written;
         if (cursor_.column == columns_) {
@@ -148,13 +192,15 @@ private:
     }
 
     void erase(int row, int fromColumn, int toColumn, Observer& observer) {
+        if (reverse_) observer.unexpected("an erase under reverse video");
+        const ShownCell blank{' ', backColourErase_ ? shownPen() : Pen{}};
         for (int column = fromColumn; column <= toColumn; ++column) {
             observer.erasing(indexOf(row, column));
-            cells_[indexOf(row, column)] = ShownCell{' ', pen_};
+            cells_[indexOf(row, column)] = blank;
         }
     }
 
-    void controlSequence(std::string_view parameters, char final, Observer& observer) {
+    void controlSequence(std::string_view parameters, char final, char previous, Observer& observer) {
         if (final == 'm') return selectGraphicRendition(parameters, observer);
         if (parameters == "?25" && (final == 'h' || final == 'l')) {
             cursorShown_ = final == 'h';
@@ -164,6 +210,16 @@ private:
             cursorStyle_ = numbers(parameters.substr(0, parameters.size() - 1)).front();
             return;
         }
+        if (final == 'b') {
+            if (previous == 0) {
+                observer.unexpected("a repeat that follows no character");
+                return;
+            }
+            relativeMove(observer);
+            for (int count = numberOr(parameters, 1); count > 0; --count) put(previous, observer);
+            return;
+        }
+        if (final != 'H' && final != 'K' && final != 'J') relativeMove(observer);
         pendingWrap_ = false;
         switch (final) {
         case 'H': {
@@ -172,6 +228,18 @@ private:
             cursor_.column = std::clamp(place.size() > 1 && place[1] != 0 ? place[1] : 1, 1, columns_);
             return;
         }
+        case 'd':
+            cursor_.row = std::clamp(numberOr(parameters, 1), 1, rows_);
+            return;
+        case 'G':
+            cursor_.column = std::clamp(numberOr(parameters, 1), 1, columns_);
+            return;
+        case 'A':
+            cursor_.row = std::max(cursor_.row - numberOr(parameters, 1), 1);
+            return;
+        case 'B':
+            cursor_.row = std::min(cursor_.row + numberOr(parameters, 1), rows_);
+            return;
         case 'C':
             cursor_.column = std::min(cursor_.column + numberOr(parameters, 1), columns_);
             return;
@@ -194,29 +262,53 @@ private:
                             printable(std::string(1, escape) + "[" + std::string(parameters) + final));
     }
 
+    // 38 and 48 take a colour of 256 as 5;n or a direct one as 2;r;g;b.
+    static bool extendedColour(const std::vector<int>& list, std::size_t& at, int& colour) {
+        if (at + 2 < list.size() && list[at + 1] == 5) {
+            colour = list[at + 2];
+            at += 2;
+            return true;
+        }
+        if (at + 4 < list.size() && list[at + 1] == 2) {
+            colour = directColour(list[at + 2], list[at + 3], list[at + 4]);
+            at += 4;
+            return true;
+        }
+        return false;
+    }
+
     void selectGraphicRendition(std::string_view parameters, Observer& observer) {
-        Pen pen = pen_;
-        for (int number : numbers(parameters)) {
+        const Pen before = shownPen();
+        const std::vector<int> list = numbers(parameters);
+        for (std::size_t at = 0; at < list.size(); ++at) {
+            const int number = list[at];
             if (number == 0) {
-                pen = Pen{};
+                sentForeground_ = -1;
+                sentBackground_ = -1;
+                bold_ = false;
+                reverse_ = false;
+            } else if (number == 1 || number == 22) {
+                bold_ = number == 1;
+            } else if (number == 7 || number == 27) {
+                reverse_ = number == 7;
             } else if (number >= 30 && number <= 37) {
-                pen.foreground = number - 30;
+                sentForeground_ = number - 30;
             } else if (number >= 90 && number <= 97) {
-                pen.foreground = number - 90 + 8;
+                sentForeground_ = number - 90 + 8;
             } else if (number >= 40 && number <= 47) {
-                pen.background = number - 40;
+                sentBackground_ = number - 40;
             } else if (number >= 100 && number <= 107) {
-                pen.background = number - 100 + 8;
+                sentBackground_ = number - 100 + 8;
             } else if (number == 39) {
-                pen.foreground = -1;
+                sentForeground_ = -1;
             } else if (number == 49) {
-                pen.background = -1;
-            } else {
+                sentBackground_ = -1;
+            } else if (!((number == 38 && extendedColour(list, at, sentForeground_)) ||
+                         (number == 48 && extendedColour(list, at, sentBackground_)))) {
                 observer.unexpected("an unexpected graphic rendition " + std::to_string(number));
             }
         }
-        observer.penChanging(pen_, pen);
-        pen_ = pen;
+        observer.penChanging(before, shownPen());
     }
 
     int rows_;
@@ -224,7 +316,13 @@ private:
     std::vector<ShownCell> cells_;
     Position cursor_;
     bool pendingWrap_ = false;
-    Pen pen_;
+    bool backColourErase_;
+    // The graphic rendition as sent: colours, bold, reverse video.
+    int sentForeground_ = -1;
+    int sentBackground_ = -1;
+    bool bold_ = false;
+    bool reverse_ = false;
+    char lastPrinted_ = 0;
     bool cursorShown_ = true;
     int cursorStyle_ = 0;
     int bells_ = 0;

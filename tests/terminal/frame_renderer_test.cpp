@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
+#include "pty/vterm_screen.h"
 #include "screen/text_screen.h"
 #include "support/test_console.h"
 #include "terminal/terminal_emulator.h"
@@ -75,6 +78,110 @@ TEST(Colours, EveryPaletteNumberHasItsTerminalCode) {
     }
 }
 
+TerminalCapabilities withColours(ColourDepth depth) {
+    TerminalCapabilities capabilities;
+    capabilities.colours = depth;
+    return capabilities;
+}
+
+// The first frame's bytes for a blank frame in one pair of colours.
+std::string clearIn(const TerminalCapabilities& capabilities, std::uint8_t foreground, std::uint8_t background) {
+    TerminalState terminal;
+    terminal.capabilities = capabilities;
+    return renderFrame(withHiddenCursor(blankFrame(foreground, background)), terminal);
+}
+
+// The palette's values as written down for its users, "#RRGGBB".
+constexpr std::string_view paletteValues[16] = {"000000", "0000AA", "00AA00", "00AAAA", "AA0000", "AA00AA",
+                                                "AA5500", "AAAAAA", "555555", "5555FF", "55FF55", "55FFFF",
+                                                "FF5555", "FF55FF", "FFFF55", "FFFFFF"};
+
+std::string asRedGreenBlue(std::string_view hex) {
+    std::string text;
+    for (std::size_t at = 0; at < 6; at += 2) {
+        if (!text.empty()) text += ';';
+        text += std::to_string(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16));
+    }
+    return text;
+}
+
+TEST(Colours, DirectColourSendsThePalettesExactValues) {
+    for (std::uint8_t number = 0; number < 16; ++number) {
+        const std::uint8_t background = number & 7;
+        EXPECT_EQ(clearIn(withColours(ColourDepth::Direct), number, background),
+                  "\x1b[?25l\x1b[0;38;2;" + asRedGreenBlue(paletteValues[number]) + ";48;2;" +
+                      asRedGreenBlue(paletteValues[background]) + "m\x1b[2J")
+            << int(number);
+    }
+}
+
+// The nearest of the cube's levels 0, 95, 135, 175, 215, 255 and the greys
+// 8, 18, ... 238: brown's 170, 85, 0 is cube entry 3, 1, 0; light grey's 170
+// is nearer grey 168 than cube level 175.
+TEST(Colours, TwoHundredFiftySixColoursSendTheNearestCubeOrGreyEntries) {
+    const int nearest[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (std::uint8_t number = 0; number < 16; ++number) {
+        EXPECT_EQ(clearIn(withColours(ColourDepth::Indexed256), number, 1),
+                  "\x1b[?25l\x1b[0;38;5;" + std::to_string(nearest[number]) + ";48;5;19m\x1b[2J")
+            << int(number);
+    }
+}
+
+TEST(Colours, EightColoursMakeBrightForegroundsBold) {
+    EXPECT_EQ(clearIn(withColours(ColourDepth::Eight), colour::BrightWhite, colour::Blue),
+              "\x1b[?25l\x1b[0;1;37;44m\x1b[2J");
+    EXPECT_EQ(clearIn(withColours(ColourDepth::Eight), colour::Brown, colour::Blue), "\x1b[?25l\x1b[0;33;44m\x1b[2J");
+}
+
+// From a known pen only what differs is sent; bold and reverse video are
+// taken off by their own codes or by a reset, whichever is shorter.
+TEST(Colours, ThePenChangesByTheShortestRendition) {
+    struct Case {
+        const char* what;
+        TerminalCapabilities capabilities;
+        Colours from;
+        Colours to;
+        std::string bytes;
+    };
+    TerminalCapabilities reversing;
+    reversing.reverseVideo = true;
+    TerminalCapabilities reversingIn256 = withColours(ColourDepth::Indexed256);
+    reversingIn256.reverseVideo = true;
+    const Case cases[] = {
+        {"foreground only", {}, {7, 0}, {15, 0}, "\x1b[97m"},
+        {"background only", {}, {7, 0}, {7, 1}, "\x1b[44m"},
+        {"both", {}, {7, 0}, {0, 7}, "\x1b[30;47m"},
+        {"bold on", withColours(ColourDepth::Eight), {7, 0}, {15, 0}, "\x1b[1m"},
+        {"bold off", withColours(ColourDepth::Eight), {15, 0}, {7, 0}, "\x1b[22m"},
+        {"bold off, both", withColours(ColourDepth::Eight), {15, 1}, {0, 7}, "\x1b[0;30;47m"},
+        {"the inverse pair", reversing, {7, 0}, {0, 7}, "\x1b[7m"},
+        {"the inverse pair in 256 colours", reversingIn256, {15, 1}, {1, 15}, "\x1b[7m"},
+        {"no inverse where the terminal has none", {}, {0, 7}, {7, 0}, "\x1b[37;40m"},
+    };
+    for (const Case& c : cases) {
+        ScreenGrid before = withHiddenCursor(blankFrame());
+        put(before, 1, 1, "A", c.from);
+        TerminalState terminal;
+        terminal.capabilities = c.capabilities;
+        terminal.size = standardSize;
+        renderFrame(before, terminal);
+        ScreenGrid frame = before;
+        put(frame, 1, 2, "B", c.to);
+        EXPECT_EQ(renderFrame(frame, terminal), c.bytes + "B") << c.what;
+    }
+}
+
+TEST(Colours, AfterReverseVideoThePairSwappedBackIsItsOwnCode) {
+    TerminalState terminal;
+    terminal.capabilities.reverseVideo = true;
+    terminal.size = standardSize;
+    ScreenGrid frame = withHiddenCursor(blankFrame());
+    renderFrame(frame, terminal);
+    put(frame, 1, 1, "A", fieldColours);
+    put(frame, 1, 2, "B");
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[H\x1b[7mA\x1b[27mB");
+}
+
 class Changes : public testing::Test {
 protected:
     ScreenGrid before = withHiddenCursor(blankFrame());
@@ -110,12 +217,10 @@ TEST_F(Changes, PenColoursCarryOverToTheNextFrame) {
     EXPECT_EQ(renderFrame(frame, terminal), "B");
 }
 
-// Writing the gap again would be shorter, but would send cells that did
-// not change.
-TEST_F(Changes, AShortGapInThePenColoursIsSteppedOver) {
+TEST_F(Changes, AShortGapInThePenColoursIsWrittenThrough) {
     put(frame, 3, 5, "A");
     put(frame, 3, 8, "B");
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;5HA\x1b[2CB");
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;5HA  B");
 }
 
 TEST(Repaint, AShortGapInThePenColoursIsWrittenThrough) {
@@ -132,7 +237,8 @@ TEST_F(Changes, AGapInOtherColoursIsSteppedOver) {
     frame = before;
     put(frame, 3, 5, "A");
     put(frame, 3, 8, "B");
-    EXPECT_EQ(renderFrame(frame, terminal), "\b\b\b\x1b[37;40mA\x1b[2CB");
+    put(frame, 3, 14, "C");
+    EXPECT_EQ(renderFrame(frame, terminal), "\b\b\b\x1b[37;40mA\x1b[8GB\x1b[5CC");
 }
 
 TEST_F(Changes, ARowThatBecomesBlankIsErasedToItsEnd) {
@@ -142,7 +248,7 @@ TEST_F(Changes, ARowThatBecomesBlankIsErasedToItsEnd) {
     put(before, 4, 1, "Hi");
     terminal = showing(before);
 
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H\x1b[K\x1b[4H  ");
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H\x1b[K\n  ");
 }
 
 TEST_F(Changes, AFrameInNewColoursIsRepaintedFromAClearScreen) {
@@ -155,6 +261,60 @@ TEST_F(Changes, AFrameInNewColoursIsRepaintedFromAClearScreen) {
 TEST_F(Changes, CharactersATerminalWouldActOnAreShownAsQuestionMarks) {
     put(frame, 1, 1, "\x1b\n\xe9");
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[H???");
+}
+
+TEST_F(Changes, ARunOfOneCharacterIsRepeatedWhereTheTerminalRepeatsAndThatIsShorter) {
+    put(frame, 3, 1, std::string(10, '-'));
+    put(frame, 4, 1, std::string(5, '='));
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H----------\r\n=====");
+
+    terminal = showing(before);
+    terminal.capabilities.repeatsCharacter = true;
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H-\x1b[9b\r\n=====");
+}
+
+// The cells the repeat passes over that already show its character cost
+// nothing more, so the repeat reaches the last one that changes.
+TEST_F(Changes, ARepeatEndsAtTheLastChangedCellOfItsRun) {
+    put(before, 3, 5, "--");
+    terminal = showing(before);
+    terminal.capabilities.repeatsCharacter = true;
+    put(frame, 3, 1, std::string(12, '-'));
+    put(frame, 3, 13, "+");
+    EXPECT_EQ(renderFrame(frame, terminal), "\r-\x1b[11b+");
+}
+
+class WithoutBackColourErase : public testing::Test {
+protected:
+    static TerminalState noBce() {
+        TerminalState terminal;
+        terminal.capabilities.backColourErase = false;
+        terminal.size = standardSize;
+        return terminal;
+    }
+    ScreenGrid frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
+    TerminalState terminal = noBce();
+};
+
+// The clear leaves the terminal's own colours, which no cell has: every
+// cell is written, each row reached by a carriage return and a line feed.
+TEST_F(WithoutBackColourErase, TheFirstFrameWritesEveryCell) {
+    const std::string row(80, ' ');
+    std::string expected = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H\x1b[97;44m" + row;
+    for (int r = 2; r <= 24; ++r) expected += "\r\n" + row;
+    EXPECT_EQ(renderFrame(frame, terminal), expected);
+}
+
+TEST_F(WithoutBackColourErase, ARowThatBecomesBlankIsWrittenNotErased) {
+    ScreenGrid before = frame;
+    put(before, 3, 1, "Hello World", {colour::BrightWhite, colour::Blue});
+    terminal = noBce();
+    renderFrame(before, terminal);
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H" + std::string(11, ' '));
+
+    terminal.capabilities.repeatsCharacter = true;
+    renderFrame(before, terminal);
+    EXPECT_EQ(renderFrame(frame, terminal), "\r \x1b[10b");
 }
 
 class CursorState : public testing::Test {
@@ -188,7 +348,11 @@ TEST_F(CursorState, AHiddenCursorIsNeitherMovedNorShaped) {
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[2 q\x1b[12;40H\x1b[?25h");
 }
 
+// Row 5 holds text in other colours than the pen's, which cannot be
+// written through; the other rows are blank in the pen's colours.
 TEST_F(CursorState, MovesTheCheapestWay) {
+    put(frame, 5, 1, std::string(80, 'x'), fieldColours);
+    put(frame, 24, 1, "z");
     struct Case {
         CellPosition from;
         CellPosition to;
@@ -196,12 +360,25 @@ TEST_F(CursorState, MovesTheCheapestWay) {
     };
     const Case cases[] = {
         {{5, 10}, {5, 9}, "\b"},
-        {{5, 10}, {5, 2}, "\x1b[8D"},
+        {{5, 10}, {5, 7}, "\b\b\b"},
+        {{5, 10}, {5, 2}, "\r\x1b[C"},
+        {{5, 40}, {5, 12}, "\x1b[12G"},
+        {{5, 10}, {5, 1}, "\r"},
         {{5, 10}, {5, 11}, "\x1b[C"},
-        {{5, 10}, {5, 30}, "\x1b[20C"},
-        {{5, 10}, {6, 10}, "\x1b[6;10H"},
+        {{5, 10}, {5, 30}, "\x1b[30G"},
+        {{5, 70}, {5, 75}, "\x1b[5C"},
+        {{6, 10}, {6, 12}, "  "},
+        {{6, 10}, {2, 12}, "\x1b[2d  "},
+        {{5, 10}, {6, 10}, "\n"},
+        {{5, 10}, {8, 10}, "\n\n\n"},
+        {{5, 10}, {7, 1}, "\r\n\n"},
+        {{5, 10}, {7, 2}, "\r\n\n "},
+        {{5, 10}, {7, 9}, "\n\n\b"},
+        {{5, 10}, {4, 10}, "\x1b[A"},
+        {{5, 10}, {1, 10}, "\x1b[d"},
+        {{5, 10}, {20, 10}, "\x1b[20d"},
         {{5, 10}, {1, 1}, "\x1b[H"},
-        {{5, 10}, {7, 1}, "\x1b[7H"},
+        {{5, 10}, {15, 40}, "\x1b[15;40H"},
     };
     for (const Case& c : cases) {
         frame.cursor.row = c.from.row;
@@ -211,6 +388,19 @@ TEST_F(CursorState, MovesTheCheapestWay) {
         frame.cursor.column = c.to.column;
         EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
     }
+}
+
+// After column 80 the cursor is past the row's end, in column 80 or 81
+// depending on the terminal: only a carriage return or an absolute move is
+// sure to land where meant.
+TEST_F(Changes, AfterTheLastColumnOnlyACarriageReturnOrAnAbsoluteMoveFollows) {
+    put(frame, 3, 80, "A");
+    put(frame, 4, 1, "B");
+    put(frame, 4, 80, "C");
+    put(frame, 4, 78, "D");
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;80HA\r\nB\x1b[78GD C");
+    frame.cursor = {4, 79, true, lowBar, false};
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[4 q\r\x1b[79G\x1b[?25h");
 }
 
 TEST(Resize, RepaintsEverythingAsOnTheFirstFrame) {
@@ -264,9 +454,38 @@ TEST(Resize, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     EXPECT_EQ(renderFrame(frame, terminal), renderFrame(frame, first));
 }
 
-// Frames drawn the way the screens draw them, replayed through an emulated
-// terminal: after every frame the terminal must show exactly the grid.
-class Replay : public testing::Test {
+// What a terminal can do, named for the test's output.
+struct Terminal {
+    const char* name;
+    TerminalCapabilities capabilities;
+};
+
+void PrintTo(const Terminal& terminal, std::ostream* out) { *out << terminal.name; }
+
+TerminalCapabilities capabilitiesOf(ColourDepth depth, bool erasesInBackground, bool repeats, bool reverses) {
+    TerminalCapabilities capabilities;
+    capabilities.colours = depth;
+    capabilities.backColourErase = erasesInBackground;
+    capabilities.repeatsCharacter = repeats;
+    capabilities.reverseVideo = reverses;
+    return capabilities;
+}
+
+const Terminal terminals[] = {
+    {"Defaults", {}},
+    {"Xterm256", capabilitiesOf(ColourDepth::Indexed256, true, true, true)},
+    {"XtermDirect", capabilitiesOf(ColourDepth::Direct, true, true, true)},
+    {"XtermEight", capabilitiesOf(ColourDepth::Eight, true, true, true)},
+    {"Screen", capabilitiesOf(ColourDepth::Eight, false, false, true)},
+    {"Tmux256", capabilitiesOf(ColourDepth::Indexed256, false, false, true)},
+    {"SixteenRepeatingWithoutBce", capabilitiesOf(ColourDepth::Sixteen, false, true, false)},
+};
+
+// Frames drawn the way the screens draw them, replayed through the
+// hand-written model of a terminal with or without back colour erase and,
+// where it erases in the background as libvterm does, through libvterm:
+// after every frame both must show exactly the grid.
+class Replay : public testing::TestWithParam<Terminal> {
 protected:
     TestConsole console;
     TextScreen screen{console};
@@ -297,6 +516,22 @@ protected:
         }
     }
 
+    static void expectLibvtermShows(const pty::VtermScreen& emulated, const ScreenGrid& frame, int step) {
+        const int rows = std::min(emulated.size().rows, screenRows);
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= screenColumns; ++column) {
+                const Cell& cell = frame.at(row, column);
+                ASSERT_EQ(emulated.cell(row, column).character, static_cast<std::uint32_t>(cell.character))
+                    << "step " << step << " at " << row << ',' << column;
+                ASSERT_EQ(emulated.colours(row, column), (pty::CellColours{cell.foreground, cell.background}))
+                    << "step " << step << " at " << row << ',' << column;
+            }
+        }
+        if (!frame.cursor.shown) return;
+        ASSERT_EQ(emulated.cursor().row, std::min(frame.cursor.row, rows)) << "step " << step;
+        ASSERT_EQ(emulated.cursor().column, frame.cursor.column) << "step " << step;
+    }
+
     static void expectShows(const EmulatedTerminal& emulated, const ScreenGrid& frame, int step) {
         ASSERT_TRUE(emulated.unknown.empty()) << emulated.unknown.front();
         ASSERT_FALSE(emulated.scrolled) << "step " << step;
@@ -315,23 +550,36 @@ protected:
     }
 };
 
-TEST_F(Replay, TheTerminalShowsEveryFrame) {
+TEST_P(Replay, TheTerminalShowsEveryFrame) {
     const TerminalSize sizes[] = {{24, 80}, {25, 80}, {30, 100}};
+    const TerminalCapabilities& capabilities = GetParam().capabilities;
+    const bool erasesInBackground = capabilities.backColourErase;
     TerminalState terminal;
-    EmulatedTerminal emulated(24, 80, Cell{'#', colour::Blue, 2});
+    terminal.capabilities = capabilities;
+    EmulatedTerminal emulated(24, 80, Cell{'#', colour::Blue, 2}, erasesInBackground);
+    auto libvterm = std::make_unique<pty::VtermScreen>(pty::TerminalSize{24, 80});
     for (int step = 0; step < 3000; ++step) {
         if (step % 500 == 499) {
             // A resize leaves the terminal showing something unknown.
             const TerminalSize size = sizes[pick(0, 2)];
-            emulated = EmulatedTerminal(size.rows, size.columns, Cell{'#', colour::Blue, 2});
+            emulated = EmulatedTerminal(size.rows, size.columns, Cell{'#', colour::Blue, 2}, erasesInBackground);
+            libvterm = std::make_unique<pty::VtermScreen>(pty::TerminalSize{size.rows, size.columns});
             forgetTerminal(terminal, size);
         }
         drawSomething();
-        emulated.feed(renderFrame(screen.grid(), terminal));
+        const std::string bytes = renderFrame(screen.grid(), terminal);
+        emulated.feed(bytes);
         expectShows(emulated, screen.grid(), step);
+        if (erasesInBackground) {
+            libvterm->take(bytes);
+            expectLibvtermShows(*libvterm, screen.grid(), step);
+        }
         if (testing::Test::HasFatalFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Replay, testing::ValuesIn(terminals),
+                         [](const testing::TestParamInfo<Terminal>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trellis

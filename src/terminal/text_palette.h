@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace trellis {
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The sixteen colours of the text palette as the screens mean them, whatever
+// theme the terminal's own sixteen carry.
+inline constexpr std::array<Rgb, 16> textPalette{{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+// Entries 16 to 255 of a 256-colour terminal: a 6x6x6 cube, then a ramp of
+// 24 greys. Themes repaint the first sixteen, never these.
+constexpr Rgb indexedColour(int index) {
+    if (index >= 232) {
+        const int grey = 8 + 10 * (index - 232);
+        return {grey, grey, grey};
+    }
+    const auto level = [](int step) { return step == 0 ? 0 : 55 + 40 * step; };
+    const int cube = index - 16;
+    return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
+constexpr int squaredDistance(Rgb a, Rgb b) {
+    const int red = a.red - b.red;
+    const int green = a.green - b.green;
+    const int blue = a.blue - b.blue;
+    return red * red + green * green + blue * blue;
+}
+
+// The cube or ramp entry nearest the colour; of two as near, the first.
+constexpr int nearestIndexedColour(Rgb colour) {
+    int nearest = 16;
+    for (int index = 17; index < 256; ++index) {
+        if (squaredDistance(indexedColour(index), colour) < squaredDistance(indexedColour(nearest), colour)) {
+            nearest = index;
+        }
+    }
+    return nearest;
+}
+
+// The text palette as a 256-colour terminal shows it.
+inline constexpr std::array<int, 16> indexedTextPalette = [] {
+    std::array<int, 16> entries{};
+    for (std::size_t number = 0; number < entries.size(); ++number) {
+        entries[number] = nearestIndexedColour(textPalette[number]);
+    }
+    return entries;
+}();
+
+}  // namespace trellis
