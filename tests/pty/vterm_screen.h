@@ -62,6 +62,9 @@ public:
     EmulatedCell cell(int row, int column) const;
     CellColours colours(int row, int column) const;
     CursorState cursor() const;
+    // Whether what is written next comes in the terminal's own colours,
+    // with no attribute set.
+    bool penIsPlain() const;
     int bells() const { return bells_; }
     TerminalSize size() const { return size_; }
 
