@@ -10,9 +10,10 @@ namespace trellis::session {
 // back or make the program look at it again.
 
 // Keeps the terminal's own settings and puts it into raw mode: keys arrive
-// one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13;
-// output does not block, so that a terminal that stops reading cannot hold
-// the program. False when standard input has no terminal settings.
+// one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13,
+// while the suspend key still stops the process; output does not block, so
+// that a terminal that stops reading cannot hold the program. False when
+// standard input has no terminal settings.
 bool takeRawMode();
 // Raw mode again, after a stop has given the terminal back.
 void resumeRawMode();
