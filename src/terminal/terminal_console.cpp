@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -31,29 +30,6 @@ TerminalSize currentSize() {
         return TerminalSize{};
     }
     return TerminalSize{window.ws_row, window.ws_col};
-}
-
-// All of it, however the terminal takes it in pieces; false once the
-// terminal is gone.
-bool writeAll(const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
-        if (count > 0) {
-            sent += static_cast<std::size_t>(count);
-        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd output{STDOUT_FILENO, POLLOUT, 0};
-            poll(&output, 1, -1);
-        } else if (count == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void giveTerminalBack() {
-    writeAll(std::string(session::releaseBytes()));
-    session::restoreTerminalMode();
 }
 
 }  // namespace
@@ -112,12 +88,13 @@ void TerminalConsole::endProgram(int status) {
         bytes += renderFrame(closing, terminal_);
     }
     bytes += session::releaseBytes();
-    writeAll(bytes);
+    send(bytes);
     session::restoreTerminalMode();
     std::exit(status);
 }
 
 void TerminalConsole::gatherInput(int timeoutMilliseconds) {
+    if (!heldSignals_.empty()) actOnSignals();
     std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {signalWatch_, POLLIN, 0}}};
     const int ready = poll(watched.data(), watched.size(), timeoutMilliseconds);
     if (ready < 0 && errno != EINTR && errno != EAGAIN) terminalLost();
@@ -170,18 +147,17 @@ int TerminalConsole::keyWaitMilliseconds() const {
 void TerminalConsole::actOnSignals() {
     bool modeLost = false;
     bool pictureLost = false;
-    for (auto signals = session::takeNotedSignals(signalWatch_); !signals.empty();
-         signals = session::takeNotedSignals(signalWatch_)) {
+    for (auto signals = takeNotedSignals(); !signals.empty(); signals = takeNotedSignals()) {
         for (int signal : signals) {
-            switch (signal) {
-            case SIGWINCH:
+            switch (session::meaningOf(signal)) {
+            case session::SignalMeaning::Resize:
                 pictureLost = true;
                 break;
-            case SIGTSTP:
+            case session::SignalMeaning::Stop:
                 giveTerminalBack();
                 session::stopProcess();
                 [[fallthrough]];
-            case SIGCONT:
+            case session::SignalMeaning::Continue:
                 modeLost = true;
                 pictureLost = true;
                 break;
@@ -204,19 +180,55 @@ void TerminalConsole::repaint() {
     if (lastFrame_) send(renderFrame(*lastFrame_, terminal_));
 }
 
-void TerminalConsole::send(const std::string& bytes) {
-    if (!writeAll(bytes)) terminalLost();
+// All of it, however the terminal takes it in pieces. While the terminal
+// takes none, a signal that ends the program ends it at once; the others
+// wait for the next look at the signals.
+void TerminalConsole::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            awaitRoom();
+        } else if (count == 0 || errno != EINTR) {
+            terminalLost();
+        }
+    }
 }
 
+void TerminalConsole::awaitRoom() {
+    std::array<pollfd, 2> watched{{{STDOUT_FILENO, POLLOUT, 0}, {signalWatch_, POLLIN, 0}}};
+    if (poll(watched.data(), watched.size(), -1) <= 0 || (watched[1].revents & POLLIN) == 0) return;
+    for (int signal : session::takeNotedSignals(signalWatch_)) {
+        if (session::meaningOf(signal) == session::SignalMeaning::End) dieBy(signal);
+        heldSignals_.push_back(signal);
+    }
+}
+
+std::vector<int> TerminalConsole::takeNotedSignals() {
+    std::vector<int> signals = std::exchange(heldSignals_, {});
+    const std::vector<int> noted = session::takeNotedSignals(signalWatch_);
+    signals.insert(signals.end(), noted.begin(), noted.end());
+    return signals;
+}
+
+// The stop gives the terminal back in whole, as the program's end does.
+void TerminalConsole::giveTerminalBack() {
+    send(session::releaseBytes());
+    session::restoreTerminalMode();
+}
+
+// Whatever the terminal takes at once: an ending signal does not wait for a
+// terminal that has stopped reading.
 void TerminalConsole::dieBy(int signal) {
-    giveTerminalBack();
+    session::releaseTerminalAtOnce();
     session::dieBy(signal);
 }
 
 // A hung-up terminal reads as an end of input or an error, for ever: the
 // program has no one left to serve.
 void TerminalConsole::terminalLost() {
-    giveTerminalBack();
+    session::releaseTerminalAtOnce();
     std::exit(EXIT_FAILURE);
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/console.h"
 #include "terminal/frame_renderer.h"
@@ -49,7 +51,12 @@ private:
     int keyWaitMilliseconds() const;
     void actOnSignals();
     void repaint();
-    void send(const std::string& bytes);
+    void send(std::string_view bytes);
+    // Waits until the terminal takes output again or a signal comes.
+    void awaitRoom();
+    // The signals held back while output waited, then those noted since.
+    std::vector<int> takeNotedSignals();
+    void giveTerminalBack();
     // Gives the terminal back and leaves the process to `signal`'s own action.
     [[noreturn]] void dieBy(int signal);
     [[noreturn]] void terminalLost();
@@ -63,6 +70,8 @@ private:
     // write to the terminal.
     std::string unsent_;
     std::string bells_;
+    // Signals noted while output waited, that do not end the program.
+    std::vector<int> heldSignals_;
     KeyDecoder decoder_;
     std::deque<KeyCode> keys_;
 };

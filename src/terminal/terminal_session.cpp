@@ -17,30 +17,53 @@ namespace trellis::session {
 namespace {
 
 // What the signal handlers reach; nothing else of the program is global.
-// The crash handler gives the terminal its own settings back; the others
-// write the signal's number into the pipe the key wait watches.
+// The crash handler gives the terminal back; the others write the signal's
+// number into the pipe the program watches.
 termios originalMode{};
-volatile std::sig_atomic_t originalModeKept = 0;
+int originalOutputFlags = 0;
+// Whether the program holds the terminal in raw mode, so that there is
+// something to give back.
+volatile std::sig_atomic_t terminalHeld = 0;
 int signalPipeInput = -1;
 std::array<char, 512> releaseBuffer{};
 std::size_t releaseLength = 0;
 
-constexpr std::array notedSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// The standard signals whose default action ends the process and that a
+// program may catch; the real-time ones end it too.
+constexpr std::array standardEndingSignals{
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTRAP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// Raised by the faulty instruction itself or by abort(): the program
+// cannot go on to act on a note.
 constexpr std::array crashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+template <std::size_t n>
+bool among(const std::array<int, n>& signals, int signal) {
+    for (int each : signals) {
+        if (each == signal) return true;
+    }
+    return false;
+}
 
 void noteSignal(int signal) {
     const int savedErrno = errno;
     const auto number = static_cast<std::uint8_t>(signal);
-    // A full pipe already holds notes enough to wake the key wait.
+    // A full pipe already holds notes enough to wake the program.
     [[maybe_unused]] const ssize_t written = write(signalPipeInput, &number, 1);
     errno = savedErrno;
 }
 
-// Only what is safe in a signal handler: the terminal's settings, a
-// prepared reset, and the same signal again, now with its default action.
+// Only what is safe in a signal handler: the terminal given back without
+// waiting for it, and the same signal again, now with its default action.
 void giveBackAndCrash(int signal) {
-    if (originalModeKept) tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, releaseBuffer.data(), releaseLength);
+    releaseTerminalAtOnce();
     raise(signal);
 }
 
@@ -52,18 +75,49 @@ void handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// The terminal still turns the suspend key into a stop, but no other key
+// into a signal: Ctrl+C and Ctrl+\ arrive as characters, and Ctrl+C is the
+// program's own way to end.
 void enterRawMode() {
     termios raw = originalMode;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    // Keys typed before the program was ready are kept, not flushed.
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    // Keys typed before the program was ready are kept, not flushed; and
+    // the change waits for no output, which a stopped terminal never takes.
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags | O_NONBLOCK);
+    terminalHeld = 1;
+}
+
+// As much as the terminal takes without waiting.
+void writeWhatFits(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            return;
+        }
+    }
 }
 
 }  // namespace
+
+SignalMeaning meaningOf(int signal) {
+    if (among(crashSignals, signal)) return SignalMeaning::Crash;
+    if (among(standardEndingSignals, signal)) return SignalMeaning::End;
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) return SignalMeaning::End;
+    if (signal == SIGTSTP) return SignalMeaning::Stop;
+    if (signal == SIGCONT) return SignalMeaning::Continue;
+    if (signal == SIGWINCH) return SignalMeaning::Resize;
+    return SignalMeaning::Ignored;
+}
 
 void keepReleaseBytes(std::string_view bytes) {
     releaseLength = bytes.copy(releaseBuffer.data(), releaseBuffer.size());
@@ -71,16 +125,26 @@ void keepReleaseBytes(std::string_view bytes) {
 
 std::string_view releaseBytes() { return {releaseBuffer.data(), releaseLength}; }
 
+void releaseTerminalAtOnce() {
+    if (!terminalHeld) return;
+    writeWhatFits(releaseBytes());
+    restoreTerminalMode();
+}
+
 bool takeRawMode() {
     if (tcgetattr(STDIN_FILENO, &originalMode) != 0) return false;
-    originalModeKept = 1;
+    originalOutputFlags = fcntl(STDOUT_FILENO, F_GETFL);
     enterRawMode();
     return true;
 }
 
 void resumeRawMode() { enterRawMode(); }
 
-void restoreTerminalMode() { tcsetattr(STDIN_FILENO, TCSADRAIN, &originalMode); }
+void restoreTerminalMode() {
+    terminalHeld = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+    fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags);
+}
 
 int watchSignals() {
     std::array<int, 2> ends{};
@@ -92,10 +156,20 @@ int watchSignals() {
         fcntl(end, F_SETFD, FD_CLOEXEC);
     }
     signalPipeInput = ends[1];
-    for (int signal : notedSignals) handle(signal, noteSignal, SA_RESTART);
-    // Reset to the default action on entry and not blocked while handled, so
-    // the handler's own raise ends the process there and then.
-    for (int signal : crashSignals) handle(signal, giveBackAndCrash, SA_RESETHAND | SA_NODEFER);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        switch (meaningOf(signal)) {
+        case SignalMeaning::Crash:
+            // Reset to the default action on entry and not blocked while
+            // handled, so the handler's own raise ends the process there
+            // and then.
+            handle(signal, giveBackAndCrash, SA_RESETHAND | SA_NODEFER);
+            break;
+        case SignalMeaning::Ignored:
+            break;
+        default:
+            handle(signal, noteSignal, SA_RESTART);
+        }
+    }
     return ends[0];
 }
 

@@ -10,12 +10,15 @@ namespace trellis::session {
 // back or make the program look at it again.
 
 // Keeps the terminal's own settings and puts it into raw mode: keys arrive
-// one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13.
-// False when standard input has no terminal settings.
+// one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13,
+// while the suspend key still stops the process; output does not block, so
+// that a terminal that stops reading cannot hold the program. False when
+// standard input has no terminal settings.
 bool takeRawMode();
 // Raw mode again, after a stop has given the terminal back.
 void resumeRawMode();
-// The terminal's own settings again.
+// The terminal's own settings again, at once, whatever output is still on
+// its way; safe in a signal handler.
 void restoreTerminalMode();
 
 // The bytes that give the terminal back whenever the program lets go of it
@@ -23,10 +26,26 @@ void restoreTerminalMode();
 // way out, a crash included, can reach them. Longer ones are cut short.
 void keepReleaseBytes(std::string_view bytes);
 std::string_view releaseBytes();
+// Gives the terminal back without waiting for it: as much of the release
+// bytes as it takes now, then its own settings. Safe in a signal handler.
+void releaseTerminalAtOnce();
 
-// Installs the signal handlers, before raw mode is taken. A crash gives the terminal back at once and
-// dies; every other signal is only noted, and read from the returned
-// descriptor in the key wait.
+// What a signal means to the program.
+enum class SignalMeaning {
+    Crash,     // the program went wrong: the handler gives the terminal back and dies
+    End,       // noted; the program gives the terminal back and ends by it
+    Stop,      // noted; the terminal is given back while the process is stopped
+    Continue,  // noted; the terminal is taken again and repainted
+    Resize,    // noted; the screen is repainted at the new size
+    Ignored,   // left to its default action, which neither ends nor stops
+               // the program, or one no program may catch
+};
+SignalMeaning meaningOf(int signal);
+
+// Installs the signal handlers, before raw mode is taken: every signal
+// whose default action would end the process, and those that stop,
+// continue or resize it. A crash gives the terminal back at once and dies;
+// every other signal is only noted, and read from the returned descriptor.
 int watchSignals();
 // The signals noted since the last call, oldest first.
 std::vector<int> takeNotedSignals(int watchDescriptor);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +24,22 @@ using Clock = std::chrono::steady_clock;
 // How often a wait for the program's end looks whether it has ended; the
 // end of a process is no event on the terminal.
 constexpr std::chrono::milliseconds exitCheckInterval = 20ms;
+// How often a wait for the program to read its input looks again.
+constexpr std::chrono::milliseconds inputCheckInterval = 2ms;
 
 using pty::fail;
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Programs killed on purpose leave no core files behind.
+void withoutCoreFiles() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CORE, &limit) != 0) fail("getrlimit");
+    limit.rlim_cur = 0;
+    if (setrlimit(RLIMIT_CORE, &limit) != 0) fail("setrlimit");
 }
 
 Ending endingOf(int status) {
@@ -53,17 +64,26 @@ Ending awaitEnd(pid_t child, Clock::time_point deadline) {
 
 }  // namespace
 
-ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size)
-    : ProgramInTerminal(program, StartOptions{size, {}, {}, false}) {}
+ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size, Session session)
+    : ProgramInTerminal(program, StartOptions{size, {}, {}, false, session}) {}
 
 ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOptions& options)
     : screen_(options.size) {
     screen_.answerWith([this](std::string_view bytes) { answer(bytes); });
     screen_.take(options.shownBefore);
+    withoutCoreFiles();
     const pty::TerminalEnds terminal = pty::openTerminal(options.size.rows, options.size.columns);
     master_ = terminal.master;
     slave_ = terminal.slave;
     if (tcgetattr(slave_, &modeAtStart_) != 0) fail("tcgetattr");
+    if (options.session == Session::UnderShell) {
+        const pty::ShellWithJob started = pty::startUnderShell(program, slave_);
+        shell_ = started.shell;
+        child_ = started.job;
+        shellReports_ = started.reports;
+        shellCommands_ = started.commands;
+        return;
+    }
     int errors[2] = {-1, -1};
     if (options.standardErrorApart && pipe2(errors, O_CLOEXEC) != 0) fail("pipe");
     const int errorEnd = errors[1];
@@ -74,8 +94,13 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
 }
 
 ProgramInTerminal::~ProgramInTerminal() {
-    if (!ending_) {
-        kill(child_, SIGKILL);
+    if (!ending_) kill(child_, SIGKILL);
+    if (shell_ >= 0) {
+        // Without commands the shell ends too, even while its job is stopped.
+        close(shellCommands_);
+        waitpid(shell_, nullptr, 0);
+        close(shellReports_);
+    } else {
         reap(true);
     }
     if (master_ >= 0) close(master_);
@@ -130,8 +155,17 @@ void ProgramInTerminal::drain() {
 
 void ProgramInTerminal::reap(bool wait) {
     if (ending_) return;
+    if (shell_ >= 0) return readShellReports();
     int status = 0;
     if (waitpid(child_, &status, wait ? 0 : WNOHANG) == child_) ending_ = endingOf(status);
+}
+
+void ProgramInTerminal::readShellReports() {
+    pty::ShellReport report;
+    while (read(shellReports_, &report, sizeof report) == sizeof report) {
+        if (report.kind == pty::ShellReport::Stopped) stopped_ = true;
+        if (report.kind == pty::ShellReport::Ended) ending_ = endingOf(report.value);
+    }
 }
 
 void ProgramInTerminal::send(std::string_view bytes) {
@@ -212,6 +246,49 @@ std::optional<Ending> ProgramInTerminal::waitForExit(std::chrono::milliseconds t
         if (Clock::now() >= deadline) return std::nullopt;
         pump(std::min(exitCheckInterval, std::chrono::milliseconds(millisecondsUntil(deadline))));
     }
+}
+
+void ProgramInTerminal::stopOutput() {
+    if (tcflow(slave_, TCOOFF) != 0) fail("tcflow");
+}
+
+void ProgramInTerminal::resumeOutput() {
+    if (tcflow(slave_, TCOON) != 0) fail("tcflow");
+}
+
+bool ProgramInTerminal::waitUntilInputTaken(std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(slave_, TIOCINQ, &waiting) != 0) fail("ioctl TIOCINQ");
+        if (waiting == 0) return true;
+        if (Clock::now() >= deadline) return false;
+        pump(inputCheckInterval);
+    }
+}
+
+void ProgramInTerminal::showFromElsewhere(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(slave_, bytes.data(), bytes.size());
+        if (written < 0) fail("write");
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+bool ProgramInTerminal::waitUntilStopped(std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        readShellReports();
+        if (stopped_ || ending_) return stopped_;
+        if (Clock::now() >= deadline) return false;
+        pump(std::min(exitCheckInterval, std::chrono::milliseconds(millisecondsUntil(deadline))));
+    }
+}
+
+void ProgramInTerminal::bringToForeground() {
+    drain();
+    stopped_ = false;
+    if (write(shellCommands_, "f", 1) != 1) fail("write");
 }
 
 termios ProgramInTerminal::mode() const {

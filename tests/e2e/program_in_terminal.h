@@ -33,6 +33,12 @@ struct Ending {
     std::optional<int> signal;
 };
 
+// Who shares the terminal's session with the program: nobody, as with the
+// only program of a terminal window, which leads the session itself; or a
+// shell with job control, which runs it as its foreground job and can stop
+// and continue it.
+enum class Session { ProgramAlone, UnderShell };
+
 // A program run in a pseudo-terminal, its output shown on an emulated
 // screen, as a user at a terminal emulator would see it. Rows and columns
 // count from 1. Whatever the test does, the program is killed and reaped
@@ -45,11 +51,13 @@ struct StartOptions {
     std::string shownBefore;
     // Standard error to a pipe of its own rather than the terminal.
     bool standardErrorApart = false;
+    Session session = Session::ProgramAlone;
 };
 
 class ProgramInTerminal {
 public:
-    explicit ProgramInTerminal(const std::string& program, TerminalSize size = {});
+    explicit ProgramInTerminal(const std::string& program, TerminalSize size = {},
+                               Session session = Session::ProgramAlone);
     ProgramInTerminal(const std::string& program, const StartOptions& options);
     ~ProgramInTerminal();
     ProgramInTerminal(const ProgramInTerminal&) = delete;
@@ -90,6 +98,25 @@ public:
     // read once the program has ended.
     std::string standardError();
 
+    // The terminal stops taking output, as on XOFF or Scroll Lock, and
+    // takes it again.
+    void stopOutput();
+    void resumeOutput();
+    // Waits until the program has read every byte typed; false if it did
+    // not within the timeout.
+    bool waitUntilInputTaken(std::chrono::milliseconds timeout = patience);
+    // Writes to the terminal as another program in it would, the shell
+    // while the program is stopped.
+    void showFromElsewhere(std::string_view bytes);
+    // Whether what is written next comes in the terminal's own colours.
+    bool penIsPlain() const { return screen_.penIsPlain(); }
+
+    // Under a shell: waits until the program has stopped, false if it did
+    // not within the timeout; then brings it back to the foreground and
+    // continues it, as `fg` does.
+    bool waitUntilStopped(std::chrono::milliseconds timeout = patience);
+    void bringToForeground();
+
     // The terminal's mode just before the program started, and now.
     const termios& modeAtStart() const { return modeAtStart_; }
     termios mode() const;
@@ -99,11 +126,18 @@ private:
     bool pump(std::chrono::milliseconds timeout);
     void drain();
     void reap(bool wait);
+    void readShellReports();
 
     pty::VtermScreen screen_;
     int master_ = -1;
     int slave_ = -1;
     pid_t child_ = -1;
+    // Under a shell: the shell, its reports and its commands; `child_` is
+    // then the program, the shell's child.
+    pid_t shell_ = -1;
+    int shellReports_ = -1;
+    int shellCommands_ = -1;
+    bool stopped_ = false;
     std::optional<Ending> ending_;
     termios modeAtStart_{};
     std::size_t bytesWritten_ = 0;

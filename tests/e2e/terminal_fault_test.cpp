@@ -44,6 +44,7 @@ TEST_P(SignalWhileRunning, EndsTheProgramWithTheTerminalModeRestored) {
     program.signal(number);
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << "still running after " << sigabbrev_np(number);
+    EXPECT_EQ(ending->signal, number) << "ended with status " << ending->status.value_or(-1);
     EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()))
         << "now " << describe(program.mode()) << "\nat start " << describe(program.modeAtStart());
     EXPECT_TRUE(program.cursor().visible);
@@ -86,15 +87,19 @@ TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     EXPECT_EQ(program.cursor().column, 20);
 
     program.send("e");
-    ASSERT_TRUE(program.waitForExit()) << program.dump();
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
     EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
 }
 
-// A closed terminal window takes the program with it: it must end rather
-// than go on reading a terminal that is no longer there.
+// A closed terminal window takes the program with it: it must end, as a
+// failure, rather than go on reading a terminal that is no longer there.
 TEST_F(TerminalFault, AClosedTerminalEndsTheProgram) {
     program.closeTerminal();
-    EXPECT_TRUE(program.waitForExit());
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->status, 1) << "ended by signal " << ending->signal.value_or(-1);
 }
 
 }  // namespace

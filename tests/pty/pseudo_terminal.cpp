@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -43,6 +45,52 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
+void report(int reports, ShellReport::Kind kind, int value) {
+    const ShellReport record{kind, value};
+    if (write(reports, &record, sizeof record) != sizeof record) _exit(125);
+}
+
+// The shell's side, after the fork: only system calls, nothing allocated.
+// It ignores the signal that would stop it for taking the terminal back
+// from the background; its job gets the default back before the program.
+[[noreturn]] void runShell(const char* program, char* const* argv, char* const* envp, int reports, int commands) {
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job < 0) _exit(125);
+    if (job == 0) {
+        // Both sides make the group and give it the terminal, whichever
+        // runs first, so the program never starts in the background.
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        execve(program, argv, envp);
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    report(reports, ShellReport::Started, job);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) != job) {
+            if (errno == EINTR) continue;
+            _exit(125);
+        }
+        if (!WIFSTOPPED(status)) {
+            report(reports, ShellReport::Ended, status);
+            _exit(0);
+        }
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        report(reports, ShellReport::Stopped, WSTOPSIG(status));
+        char command = 0;
+        if (read(commands, &command, 1) != 1) {
+            kill(job, SIGKILL);
+            _exit(0);
+        }
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+    }
+}
+
 }  // namespace
 
 TerminalEnds openTerminal(int rows, int columns) {
@@ -73,6 +121,38 @@ pid_t startInTerminal(const std::string& program, int slave, const std::function
         _exit(127);
     }
     return child;
+}
+
+ShellWithJob startUnderShell(const std::string& program, int slave) {
+    std::vector<std::string> environment = childEnvironment(TerminalType{});
+    std::vector<char*> envp = pointers(environment);
+    std::vector<std::string> arguments{program};
+    std::vector<char*> argv = pointers(arguments);
+    int reports[2];
+    int commands[2];
+    if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0) fail("pipe");
+
+    ShellWithJob started;
+    started.shell = fork();
+    if (started.shell < 0) fail("fork");
+    if (started.shell == 0) {
+        close(reports[0]);
+        close(commands[1]);
+        if (login_tty(slave) != 0) _exit(126);
+        runShell(program.c_str(), argv.data(), envp.data(), reports[1], commands[0]);
+    }
+    close(reports[1]);
+    close(commands[0]);
+    started.reports = reports[0];
+    started.commands = commands[1];
+
+    ShellReport first;
+    if (read(started.reports, &first, sizeof first) != sizeof first || first.kind != ShellReport::Started) {
+        fail("the shell did not start its job");
+    }
+    started.job = first.value;
+    if (fcntl(started.reports, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
+    return started;
 }
 
 void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }

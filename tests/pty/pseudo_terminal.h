@@ -32,6 +32,30 @@ struct TerminalType {
 pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep = {},
                       const TerminalType& type = {});
 
+// What the shell of `startUnderShell` tells of its job, in one write each.
+struct ShellReport {
+    enum Kind : int { Started, Stopped, Ended };
+    Kind kind = Started;
+    // The job's process id once started, the signal that stopped it, or
+    // its wait status once ended.
+    int value = 0;
+};
+
+// The program as a job of a shell with job control: the shell leads the
+// terminal's session and runs the program in a process group of its own in
+// the foreground, so that the kernel stops it on a stop signal rather than
+// discarding the signal. When the program stops, the shell takes the
+// terminal back and reports it; a byte on `commands` brings the program
+// to the foreground again and continues it, as `fg` does. The shell ends
+// with its job.
+struct ShellWithJob {
+    pid_t shell = -1;
+    pid_t job = -1;
+    int reports = -1;   // ShellReports, read end, not blocking
+    int commands = -1;  // write end
+};
+ShellWithJob startUnderShell(const std::string& program, int slave);
+
 // Throws the error of the system call just failed.
 [[noreturn]] void fail(const char* what);
 

@@ -9,6 +9,7 @@ inline constexpr std::string_view Enter = "\r";
 inline constexpr std::string_view Tab = "\t";
 inline constexpr std::string_view Backspace = "\x7f";
 inline constexpr std::string_view CtrlC = "\x03";
+inline constexpr std::string_view CtrlZ = "\x1a";
 inline constexpr std::string_view Esc = "\x1b";
 inline constexpr std::string_view Up = "\x1b[A";
 inline constexpr std::string_view Down = "\x1b[B";

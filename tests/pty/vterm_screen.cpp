@@ -130,4 +130,21 @@ CursorState VtermScreen::cursor() const {
     return {position.row + 1, position.col + 1, cursorVisible_};
 }
 
+bool VtermScreen::penIsPlain() const {
+    const VTermState* state = vterm_obtain_state(vterm_);
+    const auto attribute = [state](VTermAttr which) {
+        VTermValue value{};
+        vterm_state_get_penattr(state, which, &value);
+        return value;
+    };
+    for (VTermAttr flag :
+         {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
+        if (attribute(flag).boolean) return false;
+    }
+    VTermValue foreground = attribute(VTERM_ATTR_FOREGROUND);
+    VTermValue background = attribute(VTERM_ATTR_BACKGROUND);
+    return attribute(VTERM_ATTR_UNDERLINE).number == 0 && VTERM_COLOR_IS_DEFAULT_FG(&foreground.color) &&
+           VTERM_COLOR_IS_DEFAULT_BG(&background.color);
+}
+
 }  // namespace trellis::pty

@@ -68,6 +68,9 @@ public:
     // The colours the cell shows, by the terminal's own numbers.
     Pen shownPen(int row, int column) const;
     CursorState cursor() const;
+    // Whether what is written next comes in the terminal's own colours,
+    // with no attribute set.
+    bool penIsPlain() const;
     int bells() const { return bells_; }
     TerminalSize size() const { return size_; }
 

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "input_screens.h"
+#include "program_in_terminal.h"
+#include "program_screens.h"
+
+namespace trellis::e2e {
+namespace {
+
+// The program as a shell's foreground job, as a user runs it, so that a
+// stop really stops it.
+class Suspend : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump(); }
+
+    std::vector<std::string> rows() const {
+        std::vector<std::string> all;
+        for (int row = 1; row <= program.size().rows; ++row) all.push_back(program.rowText(row));
+        return all;
+    }
+
+    testing::AssertionResult modeIs(const termios& expected) const {
+        const termios now = program.mode();
+        if (sameMode(now, expected)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "terminal mode now " << describe(now) << "\nexpected "
+                                             << describe(expected);
+    }
+
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM, {}, Session::UnderShell};
+};
+
+enum class StopBy { CtrlZ, Signal };
+
+class Stopping : public Suspend, public testing::WithParamInterface<StopBy> {};
+
+// Stopped on a report, whose cursor is hidden: the shell gets the terminal
+// as it was before the program, and `fg` brings back raw mode and the whole
+// report over whatever the shell wrote meanwhile.
+TEST_P(Stopping, GivesTheTerminalBackAndTakesItAgainOnContinue) {
+    program.send(support::workedExampleBytes("c"));
+    ASSERT_TRUE(program.waitUntil([this] {
+        return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
+    })) << program.dump();
+    const termios rawMode = program.mode();
+    const std::vector<std::string> report = rows();
+
+    if (GetParam() == StopBy::CtrlZ) {
+        program.send(keys::CtrlZ);
+    } else {
+        program.signal(SIGTSTP);
+    }
+    ASSERT_TRUE(program.waitUntilStopped()) << program.dump();
+    EXPECT_TRUE(modeIs(program.modeAtStart()));
+    EXPECT_TRUE(program.waitUntil([this] { return program.cursor().visible; })) << program.dump();
+    EXPECT_TRUE(program.penIsPlain());
+
+    program.showFromElsewhere("\x1b[H\x1b[2J$ fg\r\n");
+    program.bringToForeground();
+    EXPECT_TRUE(program.waitUntil([&] { return rows() == report && !program.cursor().visible; })) << program.dump();
+    EXPECT_TRUE(program.waitUntil([&] { return sameMode(program.mode(), rawMode); })) << describe(program.mode());
+
+    // Still the same run, which ends as always.
+    program.send(keys::CtrlC);
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(modeIs(program.modeAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Suspend, Stopping, testing::Values(StopBy::CtrlZ, StopBy::Signal),
+                         [](const testing::TestParamInfo<StopBy>& info) {
+                             return info.param == StopBy::CtrlZ ? "ByCtrlZ" : "BySIGTSTP";
+                         });
+
+// The terminal's other signal keys are no way out: only Ctrl+C ends it.
+TEST_F(Suspend, CtrlBackslashDoesNotEndTheProgram) {
+    program.send("\x1c");
+    program.send("x");
+    ASSERT_TRUE(program.waitForRow(20, padded("  Enter Selection: x"))) << program.dump();
+    program.send(keys::CtrlC);
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(modeIs(program.modeAtStart()));
+}
+
+}  // namespace
+}  // namespace trellis::e2e
