@@ -38,13 +38,22 @@ off_terminal 2 "" "$usage" --help --version
 "$program" --help | grep -q "man trellisworth" || fail "--help does not say where the manual is"
 [ "$("$program" --version | wc -l)" -eq 1 ] || fail "--version prints more than one line"
 
-# On a terminal: no control sequence may reach it, and the status is the same.
+# On a terminal: its mode stays as it was and no control sequence reaches
+# it; the status is the same.
+cat >"$scratch/session" <<EOF
+stty -g >"$scratch/mode.before"
+status=0
+"$program" "\$@" || status=\$?
+stty -g >"$scratch/mode.after"
+exit \$status
+EOF
 on_terminal() {
     expected_status=$1 expected_output=$2
     shift 2
     status=0
-    script -qec "$program $*" /dev/null </dev/null >"$scratch/tty" 2>&1 || status=$?
+    script -qec "sh $scratch/session $*" /dev/null </dev/null >"$scratch/tty" 2>&1 || status=$?
     [ "$status" -eq "$expected_status" ] || fail "$* on a terminal: status $status, not $expected_status"
+    cmp -s "$scratch/mode.before" "$scratch/mode.after" || fail "$* on a terminal: its mode was changed"
     ! grep -q "$escape" "$scratch/tty" || fail "$* on a terminal: the terminal was driven: $(od -c "$scratch/tty" | head -n 3)"
     [ "$(head -n1 "$scratch/tty" | tr -d '\r')" = "$expected_output" ] || fail "$* on a terminal: printed '$(head -n1 "$scratch/tty")'"
 }

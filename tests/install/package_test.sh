@@ -30,8 +30,12 @@ make_package
 package=$(ls "$build"/trellisworth_*.deb)
 if ! cmp -s "$work/first.deb" "$package"; then
     echo "two builds of one commit differ:"
-    dpkg-deb -c "$work/first.deb" >"$work/first.list"
-    dpkg-deb -c "$package" | diff "$work/first.list" - || true
+    for deb in "$work/first.deb" "$package"; do
+        ar tv "$deb"
+        dpkg-deb --ctrl-tarfile "$deb" | tar --full-time -tvf -
+        dpkg-deb --fsys-tarfile "$deb" | tar --full-time -tvf -
+    done >"$work/listings"
+    cat "$work/listings"
     exit 1
 fi
 cp "$package" "$work/"
