@@ -8,7 +8,8 @@
 #            and the Debian package (groff, man-db, dpkg-dev, file, lintian)
 #   package  make package: the build tier, dpkg-dev and file
 #   fuzz     make fuzz: the build tier, clang and its libFuzzer runtime
-#   bench    make bench: the build tier and Google Benchmark
+#   bench    make bench: the build tier, Google Benchmark, and libvterm and
+#            pkg-config for the terminal benchmarks
 # Nothing happens when all of the tier is there. Without apt-get, or without
 # the right to use it, it names the one command to run and stops.
 set -eu
@@ -21,7 +22,7 @@ case "${1:-build}" in
     # Debian's default clang, whatever its version, and the runtime that
     # holds its libFuzzer.
     fuzz) packages="$build clang libclang-rt-dev" ;;
-    bench) packages="$build libbenchmark-dev" ;;
+    bench) packages="$build libbenchmark-dev libvterm-dev pkg-config" ;;
     *) echo "bootstrap: unknown tier '$1' (build, test, package, fuzz or bench)" >&2; exit 2 ;;
 esac
 

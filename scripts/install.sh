@@ -79,9 +79,11 @@ $files
 EOF
 }
 
-# The record's entries, last first, each path once: its latest entry.
+# The record's entries, last first, each path once: its latest entry. The
+# last line counts even without a newline after it.
 entries_to_undo() {
-    tac "$1" | awk '{ path = $0; sub(/^(file [^ ]* |dir )/, "", path); if (!seen[path]++) print }'
+    awk '{ entry[NR] = $0 }
+         END { for (n = NR; n > 0; n--) { path = entry[n]; sub(/^(file [^ ]* |dir )/, "", path); if (!seen[path]++) print entry[n] } }' "$1"
 }
 
 # Refuses, before anything is removed, when a file of the record belongs to

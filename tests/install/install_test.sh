@@ -83,7 +83,10 @@ fi
 [ "$(tree "$one")$(tree "$scratch/two")" = "$after_install" ] || fail "a refused uninstall removed files"
 
 # Uninstalling takes back both installs, the manual page too, and leaves the
-# tree that was there before.
+# tree that was there before; the record's last line counts even without a
+# newline after it.
+record="$build/install_record.txt"
+printf '%s' "$(cat "$record")" >"$scratch/record" && cat "$scratch/record" >"$record"
 run_make uninstall || fail "uninstall: $(cat "$scratch/log")"
 [ "$(tree "$one")" = "$before_one" ] || fail "after uninstall $one holds: $(tree "$one")"
 [ ! -e "$scratch/two" ] || fail "after uninstall $scratch/two holds: $(tree "$scratch/two")"
