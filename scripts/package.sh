@@ -14,7 +14,9 @@ shift
 [ $# -eq 0 ] || shift
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -l packaging/changelog -STimestamp)
+    # Only the date of the last commit is read, so a checkout of another user's will do.
+    SOURCE_DATE_EPOCH=$(git -c safe.directory="$PWD" log -1 --format=%ct 2>/dev/null ||
+        dpkg-parsechangelog -l packaging/changelog -STimestamp)
 fi
 export SOURCE_DATE_EPOCH
 
@@ -22,8 +24,12 @@ export SOURCE_DATE_EPOCH
 # modes they get from the umask; Debian's are those of umask 022.
 umask 022
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# dpkg-buildflags maps the source directory's path to "." in what the
+# compiler records; the build directory's path is mapped too, so that where
+# the package is built leaves no trace in the program (its build id).
+mkdir -p "$dir"
 sh scripts/configure.sh "$dir" \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(cd "$dir" && pwd)=." \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@"
 cmake --build "$dir"
 mkdir -p "$out"

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the Debian package as `make package` does, twice from nothing in the
-# same place: the two must be the same bytes. Then looks inside: what Debian
+# Builds the Debian package as `make package` does, twice from nothing, in
+# two places: the two must be the same bytes. Then looks inside: what Debian
 # asks of a package (dependencies, maintainer, copyright, changelog, a
 # compressed manual page, a stripped and hardened program), and the
 # installed program answering --version and refusing to run off a terminal.
@@ -20,10 +20,9 @@ make_package() {
         { cat "$work/package.log"; exit 1; }
 }
 
-make_package
-first=$(ls "$build"/trellisworth_*.deb)
-mv "$first" "$work/first.deb"
-rm -rf "$build"
+make_package PACKAGE_DIR="$work/elsewhere"
+mv "$work"/elsewhere/trellisworth_*.deb "$work/first.deb"
+rm -rf "$work/elsewhere"
 # A clock a second on, which any time stamp taken from it would show.
 sleep 1
 make_package
