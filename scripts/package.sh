@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian package as Debian builds its own: in DIR, a build of its
-# own, with the flags of dpkg-buildflags and every hardening feature, and
-# stripped by CPack. The package goes to OUT (DIR unless told). Settings for
-# CMake may follow, as -DTRELLIS_MAINTAINER="Name <address>".
+# own, with the flags of dpkg-buildflags and every hardening feature, the
+# program stripped as dh_strip would (packaging/stage.cmake). The package goes
+# to OUT (DIR unless told). Settings for CMake may follow, as
+# -DTRELLIS_MAINTAINER="Name <address>".
 # Two builds of one commit give the same bytes: every time stamp is that of
 # the last commit (or of the changelog's top entry outside a git checkout).
 #   sh scripts/package.sh DIR [OUT [-DNAME=VALUE...]]
