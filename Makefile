@@ -1,45 +1,61 @@
 # The everyday commands: `make` builds, `make run` starts the program,
-# `make test` runs every test. CMake does the real work in build/.
+# `make test` runs every test. CMake does the real work in build/. Each
+# command first has scripts/bootstrap.sh install what it needs, and no more.
 BUILD_DIR ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
+JOBS := $(shell nproc 2>/dev/null || echo 1)
 
-.PHONY: all build run test bootstrap clean install uninstall package fuzz bench bench-bootstrap
+.PHONY: all build run test install uninstall package fuzz bench clean
 PREFIX ?= /usr/local
 
 all: build
 
-bootstrap:
-	@sh scripts/bootstrap.sh
-
-$(BUILD_DIR)/CMakeCache.txt: | bootstrap
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-
-build: bootstrap $(BUILD_DIR)/CMakeCache.txt
+build:
+	@sh scripts/bootstrap.sh build
+	@sh scripts/configure.sh $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR)
 
 run: build
 	@$(BUILD_DIR)/trellisworth
 
-test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure
+# On a terminal ctest shows its progress on one line; elsewhere (CI, a log)
+# the tests that pass go unnamed. A test that fails shows its output.
+test:
+	@sh scripts/bootstrap.sh test
+	@sh scripts/configure.sh $(BUILD_DIR) -DTRELLIS_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR)
+	@cd $(BUILD_DIR) && if [ -t 1 ]; then \
+	    ctest --parallel $(JOBS) --output-on-failure --progress; \
+	else \
+	    bash -o pipefail -c 'ctest --parallel $(JOBS) --output-on-failure --progress | grep -v -E "^ +Start +[0-9]+: | +Passed +[0-9.]+ sec$$"'; \
+	fi
 
-# Honours DESTDIR, as `make install DESTDIR=/tmp/stage PREFIX=/usr`.
+# Installs under PREFIX, within DESTDIR when set, as
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`, and notes each file and
+# directory it made in INSTALL_RECORD, which no other command writes.
+# `make uninstall` takes back exactly those, and refuses without a record.
+INSTALL_RECORD ?= $(BUILD_DIR)/install_record.txt
+
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@sh scripts/install.sh install $(BUILD_DIR) $(PREFIX) $(INSTALL_RECORD)
 
-# Removes what the last install put in place, as listed by CMake.
 uninstall:
-	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD_DIR)" >&2; exit 1; }
-	while read -r file; do rm -fv "$(DESTDIR)$$file"; done < $(BUILD_DIR)/install_manifest.txt
+	@sh scripts/install.sh uninstall $(INSTALL_RECORD)
 
-package: build
-	cd $(BUILD_DIR) && cpack
+# The Debian package, built in a directory of its own with Debian's flags;
+# a maintainer of its own as PACKAGE_FLAGS='-DTRELLIS_MAINTAINER="Name <address>"'.
+PACKAGE_DIR ?= build-package
+PACKAGE_FLAGS ?=
+
+package:
+	@sh scripts/bootstrap.sh package
+	@sh scripts/package.sh $(PACKAGE_DIR) $(PACKAGE_DIR) $(PACKAGE_FLAGS)
 
 # Builds the fuzzers with clang in build-fuzz/ and runs each for
 # FUZZ_SECONDS seconds; not part of `make test`.
 FUZZ_SECONDS ?= 60
-fuzz: bootstrap
+fuzz:
+	@sh scripts/bootstrap.sh fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz.sh
 
 # Benchmarks build apart from the tests, optimised, and need Google Benchmark;
@@ -47,16 +63,12 @@ fuzz: bootstrap
 # pseudo-terminal.
 BENCH_DIR ?= build-bench
 
-bench-bootstrap:
-	@sh scripts/bootstrap.sh libbenchmark-dev
-
-$(BENCH_DIR)/CMakeCache.txt: | bench-bootstrap
-	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTRELLIS_BENCH=ON -DTRELLIS_TESTS=OFF
-
-bench: bench-bootstrap $(BENCH_DIR)/CMakeCache.txt
+bench:
+	@sh scripts/bootstrap.sh bench
+	@sh scripts/configure.sh $(BENCH_DIR) -DTRELLIS_BENCH=ON -DTRELLIS_TESTS=OFF
 	cmake --build $(BENCH_DIR) --target trellis_benchmarks trellis_terminal_bench
 	$(BENCH_DIR)/bench/trellis_benchmarks
 	$(BENCH_DIR)/bench/trellis_terminal_bench
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(BENCH_DIR) $(PACKAGE_DIR)

@@ -1,14 +1,30 @@
 #!/bin/sh
-# Installs what building and testing need, from Debian's packages, when it is
-# missing. Without apt-get, or without the right to use it, it names the one
-# command to run and stops. Packages named as arguments are needed too (the
-# benchmarks ask for theirs this way).
+# Installs, from Debian's packages, what one command of the Makefile needs and
+# nothing more:
+#   build    make, make run, make install: a C++20 compiler, CMake, Ninja and
+#            the terminfo headers
+#   test     make test: the build tier, GoogleTest, libvterm and pkg-config for
+#            the end-to-end tests, GNU screen, and what checks the manual page
+#            and the Debian package (groff, man-db, dpkg-dev, file, lintian)
+#   package  make package: the build tier, dpkg-dev and file
+#   fuzz     make fuzz: the build tier, clang and its libFuzzer runtime
+#   bench    make bench: the build tier, Google Benchmark, and libvterm and
+#            pkg-config for the terminal benchmarks
+# Nothing happens when all of the tier is there. Without apt-get, or without
+# the right to use it, it names the one command to run and stops.
 set -eu
 
-# The build, the unit and end-to-end tests, the manual page and package
-# checks, and the fuzzers.
-packages="cmake g++ ninja-build libgtest-dev libvterm-dev pkg-config groff-base man-db dpkg-dev file
-          clang-14 libclang-rt-14-dev $*"
+build="g++ cmake ninja-build libncurses-dev"
+case "${1:-build}" in
+    build) packages="$build" ;;
+    test) packages="$build libgtest-dev libvterm-dev pkg-config screen groff-base man-db dpkg-dev file lintian" ;;
+    package) packages="$build dpkg-dev file" ;;
+    # Debian's default clang, whatever its version, and the runtime that
+    # holds its libFuzzer.
+    fuzz) packages="$build clang libclang-rt-dev" ;;
+    bench) packages="$build libbenchmark-dev libvterm-dev pkg-config" ;;
+    *) echo "bootstrap: unknown tier '$1' (build, test, package, fuzz or bench)" >&2; exit 2 ;;
+esac
 
 missing=""
 for package in $packages; do
@@ -18,22 +34,22 @@ for package in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
+install="apt-get install -y --no-install-recommends$missing"
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "bootstrap: missing packages:$missing; install them with your package manager" >&2
     exit 1
 fi
-
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     sudo="sudo -n"
 else
     echo "bootstrap: missing packages:$missing" >&2
-    echo "bootstrap: run: sudo apt-get install -y$missing" >&2
+    echo "bootstrap: run: sudo $install" >&2
     exit 1
 fi
 
 echo "bootstrap: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq $missing
+$sudo $install -qq

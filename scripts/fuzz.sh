@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-60}
 generator=""
 if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
 
-cmake -S fuzz -B "$build_dir" $generator -DCMAKE_CXX_COMPILER=clang++-14
+cmake -S fuzz -B "$build_dir" $generator -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$build_dir"
 
 passed=0

@@ -10,6 +10,6 @@ if [ -n "$warnings" ]; then
     echo "$warnings"
     exit 1
 fi
-for section in NAME SYNOPSIS DESCRIPTION KEYS "INPUT LIMITS" "DISPLAY LIMITS" ENVIRONMENT "EXIT STATUS"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "INPUT LIMITS" "DISPLAY LIMITS" ENVIRONMENT "EXIT STATUS"; do
     grep -q "^\.SH \"\{0,1\}$section" "$page" || { echo "missing section $section"; exit 1; }
 done

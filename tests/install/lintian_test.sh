@@ -1,0 +1,10 @@
+#!/bin/sh
+# lintian, with its default profile, finds neither error nor warning in the
+# package that the package test left in WORK.
+set -eu
+work=$1
+if ! command -v lintian >/dev/null 2>&1; then
+    echo "skipped: lintian is not installed (make test's bootstrap installs it), so the package goes unchecked"
+    exit 77
+fi
+lintian --fail-on error,warning --info "$work"/trellisworth_*.deb
