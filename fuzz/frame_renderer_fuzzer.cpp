@@ -37,8 +37,10 @@ private:
     std::size_t at_ = 0;
 };
 
-// The terminals the renderer is fuzzed on: each colour depth, with and
-// without bce, with and without repeat and reverse video.
+// The terminals the renderer is fuzzed on, with and without repeat and
+// reverse video. The checks know every colour depth and terminals without
+// bce; the renderer so far drives the sixteen-colour xterm with bce alone,
+// so only that is drawn.
 constexpr ColourDepth depths[] = {ColourDepth::Sixteen};
 constexpr bool backColourErases[] = {true};
 
