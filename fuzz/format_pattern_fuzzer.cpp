@@ -1,9 +1,13 @@
-// Any pattern of fields and literals, filled with any finite values of
-// either width, from the largest to the subnormal: formatting must never
-// fail, a pattern must come out as its literals and its fields each
-// formatted alone, and every field must show its value within half its last
+// Any pattern of fields and literals, filled with any values of either
+// width, from the largest to the subnormal, now and then NaN or an
+// infinity, and perhaps too few of them: formatting must never fail, a
+// pattern must come out as its literals and its fields each formatted
+// alone, and every finite value must show within half its field's last
 // place, at least as wide as the field, with the sign and the exponent
-// letter of the value.
+// letter of the value. No figure of the program is meant to be anything
+// else, so whatever is must still say so: NaN and the infinities show as
+// the overflow mark and their names, and a field left without a value as
+// the pattern wrote it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -85,10 +89,24 @@ Field field(Bytes& bytes) {
     return made;
 }
 
-// A finite value: any bit pattern with an exponent short of the one that
-// makes infinities and NaNs, an extreme of either width, or a short decimal.
+// NaN, or an infinity of either sign, of either width.
+PatternValue notFinite(std::uint8_t kind) {
+    const bool single = kind & 1;
+    const bool negative = kind & 2;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double number = kind & 4 ? std::numeric_limits<double>::quiet_NaN() : infinity;
+    const double signedNumber = negative ? -number : number;
+    if (single) return static_cast<float>(signedNumber);
+    return signedNumber;
+}
+
+// Mostly a finite value: any bit pattern with an exponent short of the one
+// that makes infinities and NaNs, an extreme of either width, or a short
+// decimal; with the top three bits of its first byte set, a value that is
+// not finite.
 PatternValue value(Bytes& bytes) {
     const std::uint8_t kind = bytes.next();
+    if (kind >= 0xE0) return notFinite(kind);
     switch (kind % 4) {
     case 0: {
         std::uint64_t bits = bytes.word<std::uint64_t>();
@@ -145,7 +163,13 @@ Shown readBack(const std::string& text) {
     return shown;
 }
 
+void checkNotFinite(const Field& field, PatternValue value, const std::string& text) {
+    const char* expected = std::isnan(value.value) ? "%NaN" : value.value < 0 ? "%-Inf" : "%Inf";
+    require(text == expected, "not the overflow mark and the name of what is not a number", field.text, text);
+}
+
 void checkField(const Field& field, PatternValue value, const std::string& text) {
+    if (!std::isfinite(value.value)) return checkNotFinite(field, value, text);
     const std::size_t fieldWidth = field.text.size();
     require(text.size() >= fieldWidth, "narrower than its field", field.text, text);
     require(!text.empty(), "empty", field.text, text);
@@ -181,17 +205,27 @@ void checkField(const Field& field, PatternValue value, const std::string& text)
 
 }  // namespace
 
+// The input's first byte says how many fields get a value: with its top
+// bit set, as many as its low four bits; otherwise all of them.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
+    const std::uint8_t valuesGiven = bytes.next();
+    const std::size_t valueCount = valuesGiven & 0x80 ? valuesGiven & 0x0F : 16;
     std::string pattern = literal(bytes, false, false);
     std::string expected = pattern;
     std::vector<PatternValue> values;
-    while (!bytes.empty() && values.size() < 16) {
+    for (std::size_t fields = 0; !bytes.empty() && fields < 16; ++fields) {
         const Field made = field(bytes);
-        const PatternValue filled = value(bytes);
-        const std::string alone = trellis::formatPattern(made.text, {filled});
-        checkField(made, filled, alone);
-        values.push_back(filled);
+        std::string alone = made.text;
+        if (fields < valueCount) {
+            const PatternValue filled = value(bytes);
+            alone = trellis::formatPattern(made.text, {filled});
+            checkField(made, filled, alone);
+            values.push_back(filled);
+        } else {
+            require(trellis::formatPattern(made.text, {}) == made.text, "a field without a value is not as written",
+                    made.text, trellis::formatPattern(made.text, {}));
+        }
         pattern += made.text;
         expected += alone;
         const std::string after = literal(bytes, true, true);

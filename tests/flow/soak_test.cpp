@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,11 +11,14 @@
 #include <vector>
 
 #include "flow/program.h"
+#include "support/model_ranges.h"
 #include "support/test_console.h"
 
 namespace trellis {
 namespace {
 
+using testkit::ModelRange;
+using testkit::modelRanges;
 using testkit::ProgramEnded;
 using testkit::ScriptEnded;
 using testkit::TestConsole;
@@ -177,53 +179,6 @@ constexpr auto assumptionValues = std::to_array<ShownValue>({
     {"receivables turnover", 14, 63, "#.#",
      [](const ProjectionModel& m) { return m.assumptions.receivablesTurnover; }},
     {"inventory turnover", 16, 63, "#.#", [](const ProjectionModel& m) { return m.assumptions.inventoryTurnover; }},
-});
-
-bool isWholeWithin(float value, float lowest, float highest) {
-    return value >= lowest && value <= highest && std::trunc(value) == value;
-}
-
-// A single division of two exact operands is the single nearest to the
-// quotient, so these are the hundred values a turnover field can hold.
-bool isTenthsFigure(float value) {
-    for (int tenths = 0; tenths <= 99; ++tenths) {
-        if (value == static_cast<float>(tenths) / 10.0f) return true;
-    }
-    return false;
-}
-
-struct ModelRange {
-    const char* name;
-    float (*read)(const ProjectionModel&);
-    bool (*holds)(float);
-};
-
-constexpr auto sixDigits = [](float v) { return isWholeWithin(v, 0, 999'999); };
-constexpr auto twoDigits = [](float v) { return isWholeWithin(v, 0, 99); };
-
-// What each input field can hold, whatever the keys typed into it.
-constexpr auto modelRanges = std::to_array<ModelRange>({
-    {"cash", openingValues[0].read, sixDigits},
-    {"receivables", openingValues[1].read, sixDigits},
-    {"inventory", openingValues[2].read, sixDigits},
-    {"net fixed assets", openingValues[3].read, sixDigits},
-    {"securities", openingValues[4].read, sixDigits},
-    {"other assets", openingValues[5].read, sixDigits},
-    {"payables", openingValues[6].read, sixDigits},
-    {"debt", openingValues[7].read, sixDigits},
-    {"other liabilities", openingValues[8].read, sixDigits},
-    {"prior year's sales", assumptionValues[1].read, sixDigits},
-    {"sales growth", assumptionValues[2].read, [](float v) { return isWholeWithin(v, -99, 999); }},
-    {"cost of goods sold", assumptionValues[3].read, twoDigits},
-    {"G&A expense", assumptionValues[4].read, twoDigits},
-    {"selling expense", assumptionValues[5].read, twoDigits},
-    {"income tax", assumptionValues[6].read, twoDigits},
-    {"depreciation", assumptionValues[7].read, twoDigits},
-    {"securities yield", assumptionValues[8].read, twoDigits},
-    {"debt interest", assumptionValues[9].read, twoDigits},
-    {"payables turnover", assumptionValues[10].read, isTenthsFigure},
-    {"receivables turnover", assumptionValues[11].read, isTenthsFigure},
-    {"inventory turnover", assumptionValues[12].read, isTenthsFigure},
 });
 
 std::string cellsText(const ScreenGrid& frame, int row, int column, std::size_t width) {

@@ -87,6 +87,12 @@ void VtermScreen::resize(TerminalSize size) {
     vterm_set_size(vterm_, size.rows, size.columns);
 }
 
+void VtermScreen::setPaletteColour(int number, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    VTermColor colour{};
+    vterm_color_rgb(&colour, red, green, blue);
+    vterm_state_set_palette_color(vterm_obtain_state(vterm_), number, &colour);
+}
+
 std::string VtermScreen::rowText(int row) const {
     std::string text;
     for (int column = 1; column <= size_.columns; ++column) appendUtf8(text, cell(row, column).character);

@@ -60,6 +60,9 @@ public:
     // it they are dropped.
     void answerWith(std::function<void(std::string_view)> reply) { reply_ = std::move(reply); }
     void resize(TerminalSize size);
+    // Makes the terminal's colour `number` (0 to 15) the given red, green and
+    // blue, so that a cell in those exact values reads back as that number.
+    void setPaletteColour(int number, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
     // The whole row, every column, blanks included, in UTF-8.
     std::string rowText(int row) const;
