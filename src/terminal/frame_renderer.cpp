@@ -389,27 +389,52 @@ std::vector<Colours> coloursToPaint(Paint& paint) {
 
 // All the cells of one pair of colours, then those of the next: more
 // moves, fewer colour changes.
-void paintColourByColour(Paint& paint) {
+void paintColourByColour(Paint& paint, const std::vector<Colours>& coloursInOrder) {
     const int rows = shownRows(paint.terminal.size);
-    for (const Colours& colours : coloursToPaint(paint)) {
+    for (const Colours& colours : coloursInOrder) {
         for (int row = 1; row <= rows; ++row) paintRow(paint, row, colours);
     }
 }
 
+// What painting changes of the terminal's state, kept to paint the same
+// frame another way.
+struct Painted {
+    ScreenGrid shown;
+    std::optional<Pen> pen;
+    std::optional<CellPosition> cursorAt;
+};
+
+Painted paintedOf(const TerminalState& terminal) { return {*terminal.shown, terminal.pen, terminal.cursorAt}; }
+
+void restore(TerminalState& terminal, const Painted& painted) {
+    terminal.shown = painted.shown;
+    terminal.pen = painted.pen;
+    terminal.cursorAt = painted.cursorAt;
+}
+
 // Row by row, unless the colours change so often on the way that painting
 // them one pair at a time is shorter. A frame of a few changes, as typing
-// into a field draws, is done after the first.
+// into a field draws, and one that changes the pen no more often than it
+// has pairs of colours are done after the first.
 void paintFrame(Paint& paint) {
-    TerminalState start = paint.terminal;
+    const Painted start = paintedOf(paint.terminal);
     const std::size_t startBytes = paint.bytes.size();
+    const int startPenChanges = paint.penChanges;
     paintRowByRow(paint);
+    const int rowByRowPenChanges = paint.penChanges - startPenChanges;
     constexpr int fewPenChanges = 2;
-    if (paint.penChanges > fewPenChanges) {
-        Paint byColour{paint.frame, start, paint.bytes.substr(0, startBytes)};
-        paintColourByColour(byColour);
-        if (byColour.bytes.size() < paint.bytes.size()) {
-            paint.terminal = std::move(start);
-            paint.bytes = std::move(byColour.bytes);
+    if (rowByRowPenChanges > fewPenChanges) {
+        const Painted rowByRow = paintedOf(paint.terminal);
+        std::string rowByRowBytes = std::exchange(paint.bytes, paint.bytes.substr(0, startBytes));
+        restore(paint.terminal, start);
+        // Every pair but the pen's own, which comes first, needs a change.
+        const std::vector<Colours> colours = coloursToPaint(paint);
+        const int pairsToChangeTo = static_cast<int>(colours.size()) - (paint.terminal.pen ? 1 : 0);
+        const bool tried = rowByRowPenChanges > pairsToChangeTo;
+        if (tried) paintColourByColour(paint, colours);
+        if (!tried || paint.bytes.size() >= rowByRowBytes.size()) {
+            restore(paint.terminal, rowByRow);
+            paint.bytes = std::move(rowByRowBytes);
         }
     }
     placeCursor(paint);
