@@ -23,11 +23,45 @@ std::vector<std::string_view> steps(std::string_view frame) {
             ++end;
             while (end < frame.size() && (frame[end] < 0x40 || frame[end] > 0x7E)) ++end;
             end = std::min(end + 1, frame.size());
+        } else if (frame[at] == '\x1b' && end < frame.size()) {
+            // An escape sequence of one character, as the keypad's modes.
+            ++end;
         }
         result.push_back(frame.substr(at, end - at));
         at = end;
     }
     return result;
+}
+
+enum class HandOver { None, EnterAlternateScreen, LeaveAlternateScreen, Other, HandBack };
+
+// What the terminals' descriptions send to take the terminal and give it
+// back: the alternate screen, with xterm's saving and restoring of its
+// window title, and the keypad's application mode on and off.
+HandOver handOverOf(std::string_view step) {
+    if (step == "\x1b[?1049h") return HandOver::EnterAlternateScreen;
+    if (step == "\x1b[?1049l") return HandOver::LeaveAlternateScreen;
+    for (std::string_view other : {"\x1b[22;0;0t", "\x1b[23;0;0t", "\x1b[?1h", "\x1b=", "\x1b[?1l", "\x1b>"}) {
+        if (step == other) return HandOver::Other;
+    }
+    return HandOver::None;
+}
+
+// Every way out clears the program's screen in light grey on black and
+// makes the pen, the cursor and its shape plain, before it gives back the
+// keypad and the alternate screen: sent whatever the last frame left, so
+// it is no part of any frame.
+constexpr std::string_view handBackClearing = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h\x1b[0 q";
+
+// Where the frame's drawing ends: at the clearing of the hand-back when
+// nothing but hand-over steps follows it.
+std::size_t drawingEnd(std::string_view frame) {
+    const std::size_t at = frame.rfind(handBackClearing);
+    if (at == std::string_view::npos) return frame.size();
+    for (std::string_view step : steps(frame.substr(at + handBackClearing.size()))) {
+        if (handOverOf(step) == HandOver::None) return frame.size();
+    }
+    return at;
 }
 
 bool isMove(std::string_view step) {
@@ -64,6 +98,7 @@ public:
     const std::vector<ShownCell>& before() const { return before_; }
 
     void printing(std::size_t index, const ShownCell& written) override {
+        if (std::exchange(changeOfNothingPending_, false)) ++findings_.colourChangesOfNothing;
         ++findings_.charactersSent;
         if (written_[index] || (!erased_[index] && looksAlike(model_.cells()[index], written))) {
             ++findings_.unchangedCellsSent;
@@ -74,14 +109,17 @@ public:
         penUsed_ = true;
     }
 
+    // Terminals differ in how they erase under reverse video: taking it off
+    // for an erase changes something, though not the colours.
     void erasing(std::size_t index) override {
+        changeOfNothingPending_ = false;
         erased_[index] = true;
         penUsed_ = true;
     }
 
     void penChanging(const Pen& from, const Pen& to) override {
         ++findings_.colourChanges;
-        if (to == from) ++findings_.colourChangesOfNothing;
+        if (std::exchange(changeOfNothingPending_, to == from)) ++findings_.colourChangesOfNothing;
         if (!penUsed_) ++findings_.colourChangesUnused;
         penUsed_ = false;
     }
@@ -95,15 +133,99 @@ private:
     const std::vector<ShownCell> before_;
     std::vector<bool> erased_;
     std::vector<bool> written_;
+    bool changeOfNothingPending_ = false;
+};
+
+// The steps of a hand-over are checked only for what no terminal would
+// take.
+class HandOverSteps : public pty::XtermModel::Observer {
+public:
+    explicit HandOverSteps(FrameFindings& findings) : findings_(findings) {}
+    void unexpected(std::string what) override { findings_.faults.push_back("handing over, " + std::move(what)); }
+
+private:
+    FrameFindings& findings_;
 };
 
 }  // namespace
 
-FrameChecker::FrameChecker(int rows, int columns, TerminalKind kind)
-    : kind_(std::move(kind)), model_(rows, columns, {}, kind_.backColourErase), emulator_({rows, columns}) {}
+// One stretch of a frame's drawing, between hand-overs: its moves and runs
+// checked as they come, its bound and changed cells reckoned at its end,
+// and the emulator's screen then compared with the model's.
+class FrameChecker::Drawing {
+public:
+    Drawing(FrameChecker& checker, FrameFindings& findings)
+        : checker_(checker), findings_(findings), cost_(checker.model_, findings, checker.penUsed_),
+          before_(TerminalPicture::of(checker.model_)) {}
+
+    void take(std::string_view step) {
+        pty::XtermModel& model = checker_.model_;
+        if (isMove(step)) {
+            if (move_.empty()) {
+                moveRow_ = model.cursorRow();
+                moveColumn_ = model.cursorColumn();
+                movePastRowEnd_ = model.pendingWrap();
+            }
+            move_ += step;
+        } else {
+            endMove();
+        }
+        const bool printable = step.size() == 1 && step[0] >= 0x20 && step[0] < 0x7F;
+        if (printable && step[0] == repeated_) {
+            ++repeatedLength_;
+        } else {
+            checker_.checkRun(repeated_, repeatedLength_, findings_);
+            repeated_ = printable ? step[0] : 0;
+            repeatedLength_ = printable ? 1 : 0;
+        }
+        model.feed(step, cost_);
+        checker_.emulator_.take(step);
+    }
+
+    void finish() {
+        endMove();
+        checker_.checkRun(repeated_, repeatedLength_, findings_);
+        const pty::XtermModel& model = checker_.model_;
+        findings_.leastBytes += leastBytes(before_, TerminalPicture::of(model), checker_.kind_);
+        for (std::size_t cell = 0; cell < before_.cells.size(); ++cell) {
+            if (!looksAlike(before_.cells[cell], model.cells()[cell])) ++findings_.cellsChanged;
+        }
+        checker_.compareWithEmulator(findings_, checker_.mainScreen_ ? "in the alternate screen, " : "");
+    }
+
+private:
+    void endMove() {
+        if (move_.empty()) return;
+        if (checker_.cursorKnown_) checker_.checkMove(move_, moveRow_, moveColumn_, movePastRowEnd_, findings_);
+        move_.clear();
+        checker_.cursorKnown_ = true;
+    }
+
+    FrameChecker& checker_;
+    FrameFindings& findings_;
+    FrameCost cost_;
+    const TerminalPicture before_;
+    std::string move_;
+    int moveRow_ = 0;
+    int moveColumn_ = 0;
+    bool movePastRowEnd_ = false;
+    char repeated_ = 0;
+    int repeatedLength_ = 0;
+};
+
+FrameChecker::FrameChecker(int rows, int columns, TerminalKind kind, std::string_view shownBefore)
+    : kind_(std::move(kind)), model_(rows, columns, {}, kind_.backColourErase), emulator_({rows, columns}) {
+    FrameFindings ignored;
+    HandOverSteps shell(ignored);
+    for (std::string_view step : steps(shownBefore)) {
+        model_.feed(step, shell);
+        emulator_.take(step);
+    }
+}
 
 void FrameFindings::add(const FrameFindings& frame, const std::string& where) {
     bytes += frame.bytes;
+    handOverBytes += frame.handOverBytes;
     cellsChanged += frame.cellsChanged;
     charactersSent += frame.charactersSent;
     unchangedCellsSent += frame.unchangedCellsSent;
@@ -119,48 +241,64 @@ void FrameFindings::add(const FrameFindings& frame, const std::string& where) {
 FrameFindings FrameChecker::take(std::string_view frame) {
     FrameFindings findings;
     findings.bytes = frame.size();
-    FrameCost cost(model_, findings, penUsed_);
-    const TerminalPicture before = TerminalPicture::of(model_);
-    std::string move;
-    int moveRow = 0;
-    int moveColumn = 0;
-    bool movePastRowEnd = false;
-    char repeated = 0;
-    int repeatedLength = 0;
+    const std::size_t handBackAt = drawingEnd(frame);
+    std::optional<Drawing> drawing;
+    drawing.emplace(*this, findings);
+    std::size_t at = 0;
     for (std::string_view step : steps(frame)) {
-        if (isMove(step)) {
-            if (move.empty()) {
-                moveRow = model_.cursorRow();
-                moveColumn = model_.cursorColumn();
-                movePastRowEnd = model_.pendingWrap();
-            }
-            move += step;
-        } else if (!move.empty()) {
-            if (cursorKnown_) checkMove(move, moveRow, moveColumn, movePastRowEnd, findings);
-            move.clear();
-            cursorKnown_ = true;
+        HandOver handOver = handOverOf(step);
+        if (handOver == HandOver::None && at >= handBackAt) handOver = HandOver::HandBack;
+        at += step.size();
+        if (handOver == HandOver::None) {
+            if (!drawing) drawing.emplace(*this, findings);
+            drawing->take(step);
+            continue;
         }
-        const bool printable = step.size() == 1 && step[0] >= 0x20 && step[0] < 0x7F;
-        if (printable && step[0] == repeated) {
-            ++repeatedLength;
+        if (drawing) {
+            drawing->finish();
+            drawing.reset();
+        }
+        findings.handOverBytes += step.size();
+        if (handOver == HandOver::EnterAlternateScreen) {
+            emulator_.take(step);
+            enterAlternateScreen();
+        } else if (handOver == HandOver::LeaveAlternateScreen) {
+            if (!mainScreen_) findings.faults.push_back("the alternate screen left, never entered");
+            alternateScreenLeft_ = dump();
+            emulator_.take(step);
+            leaveAlternateScreen();
         } else {
-            checkRun(repeated, repeatedLength, findings);
-            repeated = printable ? step[0] : 0;
-            repeatedLength = printable ? 1 : 0;
+            HandOverSteps handingOver(findings);
+            if (handOver == HandOver::HandBack) model_.feed(step, handingOver);
+            emulator_.take(step);
         }
-        model_.feed(step, cost);
     }
-    if (!move.empty() && cursorKnown_) checkMove(move, moveRow, moveColumn, movePastRowEnd, findings);
-    cursorKnown_ = true;
-    checkRun(repeated, repeatedLength, findings);
-    findings.leastBytes = leastBytes(before, TerminalPicture::of(model_), kind_);
-
-    for (std::size_t cell = 0; cell < cost.before().size(); ++cell) {
-        if (!looksAlike(cost.before()[cell], model_.cells()[cell])) ++findings.cellsChanged;
+    if (drawing) {
+        drawing->finish();
+    } else if (!mainScreen_) {
+        compareWithEmulator(findings, "after the alternate screen, ");
     }
-    emulator_.take(frame);
-    compareWithEmulator(findings);
     return findings;
+}
+
+// The alternate screen comes up blank, the cursor where it was.
+void FrameChecker::enterAlternateScreen() {
+    if (!mainScreen_) mainScreen_ = model_;
+    const int row = model_.cursorRow();
+    const int column = model_.cursorColumn();
+    model_ = pty::XtermModel(model_.rows(), model_.columns(), {}, kind_.backColourErase);
+    FrameFindings ignored;
+    HandOverSteps placing(ignored);
+    model_.feed("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H", placing);
+    cursorKnown_ = false;
+}
+
+// The screen behind comes back as it was, the cursor too.
+void FrameChecker::leaveAlternateScreen() {
+    if (!mainScreen_) return;
+    model_ = *mainScreen_;
+    mainScreen_.reset();
+    cursorKnown_ = false;
 }
 
 void FrameChecker::checkMove(const std::string& move, int fromRow, int fromColumn, bool pastRowEnd,
@@ -189,12 +327,12 @@ void FrameChecker::checkRun(char character, int length, FrameFindings& findings)
     }
 }
 
-void FrameChecker::compareWithEmulator(FrameFindings& findings) const {
+void FrameChecker::compareWithEmulator(FrameFindings& findings, std::string_view where) const {
     for (int row = 1; row <= model_.rows(); ++row) {
         for (int column = 1; column <= model_.columns(); ++column) {
             const ShownCell emulated{asText(emulator_.cell(row, column).character), emulator_.shownPen(row, column)};
             if (!looksAlike(emulated, model_.at(row, column))) {
-                findings.faults.push_back("the emulator shows another cell at row " + std::to_string(row) +
+                findings.faults.push_back(std::string(where) + "the emulator shows another cell at row " + std::to_string(row) +
                                           ", column " + std::to_string(column));
                 return;
             }
@@ -202,7 +340,7 @@ void FrameChecker::compareWithEmulator(FrameFindings& findings) const {
     }
     const pty::CursorState emulated = emulator_.cursor();
     if (emulated.row != model_.cursorRow() || emulated.column != model_.cursorColumn()) {
-        findings.faults.push_back("the emulator's cursor is elsewhere");
+        findings.faults.push_back(std::string(where) + "the emulator's cursor is elsewhere");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ namespace trellis::bench {
 // waste goes.
 struct FrameFindings {
     std::size_t bytes = 0;
+    // Bytes that take the terminal or give it back rather than draw: the
+    // alternate screen entered and left, the keypad's mode, and what every
+    // way out sends before them. They are no part of the bound.
+    std::size_t handOverBytes = 0;
     // Cells that look different after the frame than before it.
     int cellsChanged = 0;
     int charactersSent = 0;
@@ -24,7 +29,8 @@ struct FrameFindings {
     // frame itself had erased them.
     int cellsRestoredAfterErase = 0;
     int colourChanges = 0;
-    // Colour changes that leave the colours as they were.
+    // Colour changes that leave the colours as they were, but for taking
+    // reverse video off before an erase.
     int colourChangesOfNothing = 0;
     // Colour changes that no cell used before the next one replaced them.
     int colourChangesUnused = 0;
@@ -45,9 +51,12 @@ struct FrameFindings {
 // Follows the program's output frame by frame on a model of the terminal
 // that knows which cell each byte touches, and checks every frame against
 // libvterm's emulation of the same bytes.
+// Where the program enters the alternate screen it draws there: what it
+// drew is checked before it leaves, and the screen shown before it started
+// (`shownBefore`, lines as a shell left them) must be back after.
 class FrameChecker {
 public:
-    FrameChecker(int rows, int columns, TerminalKind kind = {});
+    FrameChecker(int rows, int columns, TerminalKind kind = {}, std::string_view shownBefore = {});
 
     FrameFindings take(std::string_view frame);
 
@@ -55,16 +64,26 @@ public:
     std::string rowText(int row) const;
     // The text of every row, for reading what the program showed.
     std::string dump() const;
+    // The text of every row of the alternate screen as the program left it;
+    // nothing while it has not.
+    const std::optional<std::string>& alternateScreenLeft() const { return alternateScreenLeft_; }
 
 private:
-    void compareWithEmulator(FrameFindings& findings) const;
+    class Drawing;
+
+    void compareWithEmulator(FrameFindings& findings, std::string_view where) const;
     void checkMove(const std::string& move, int fromRow, int fromColumn, bool pastRowEnd, FrameFindings& findings) const;
     void checkRun(char character, int length, FrameFindings& findings) const;
+    void enterAlternateScreen();
+    void leaveAlternateScreen();
 
     TerminalKind kind_;
     // Before the first frame the program cannot know where the cursor is.
     bool cursorKnown_ = false;
     pty::XtermModel model_;
+    // The screen behind the alternate one, while that is shown.
+    std::optional<pty::XtermModel> mainScreen_;
+    std::optional<std::string> alternateScreenLeft_;
     // Whether a cell used the pen since its last change, over frames.
     bool penUsed_ = true;
     pty::VtermScreen emulator_;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +89,8 @@ void reportFrameChecks(const FrameTotals& totals, Report& report) {
                   "(%d cells written back after a frame's own erase, in frames that erase because it is shorter)",
                   found.cellsRestoredAfterErase);
     report.note(restored);
+    report.reported("bytes that take the terminal and give it back, apart from frames",
+                    bytesText(found.handOverBytes));
     report.figure("colour changes that change nothing", std::to_string(found.colourChangesOfNothing), "0",
                   found.colourChangesOfNothing == 0);
     report.figure("colour changes no cell used", std::to_string(found.colourChangesUnused), "0",
@@ -160,8 +163,10 @@ std::string ratioText(std::size_t bytes, std::size_t bound) {
 // --frames the bytes themselves.
 void showFrame(std::size_t number, const ScriptedKey& key, const Response& response, const FrameFindings& findings,
                bool showBytes) {
-    std::printf("    key %3zu %-7s %5zu bytes, bound %5zu, ratio %s", number, keyName(key.bytes).c_str(),
-                response.bytes.size(), findings.leastBytes, ratioText(response.bytes.size(), findings.leastBytes).c_str());
+    const std::size_t drawn = response.bytes.size() - findings.handOverBytes;
+    std::printf("    key %3zu %-7s %5zu bytes, bound %5zu, ratio %s", number, keyName(key.bytes).c_str(), drawn,
+                findings.leastBytes, ratioText(drawn, findings.leastBytes).c_str());
+    if (findings.handOverBytes > 0) std::printf(", and %zu bytes handing over", findings.handOverBytes);
     if (showBytes) std::printf(": %s", spelledOut(response.bytes).c_str());
     std::printf("\n");
 }
@@ -178,6 +183,10 @@ const std::vector<TerminalKind>& measuredTerminals() {
     return kinds;
 }
 
+// What the terminal shows before the program starts, as a shell left it;
+// it must be there again once the program has ended.
+constexpr std::string_view shellScreen = "$ make run\r\nninja: no work to do.\r\n";
+
 // Where the ratio to the bound is a target: xterm's two; screen, painting
 // every cell, is only reported.
 bool boundIsTarget(const TerminalKind& kind) { return kind.backColourErase; }
@@ -193,7 +202,7 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
     report.heading(std::string("The worked example in ") + (monochrome ? "monochrome" : "colour") +
                    ", from start to quit, TERM=" + kind.name);
     PtyProgram session(program, terminalRows, terminalColumns, kind.name);
-    FrameChecker checker(terminalRows, terminalColumns, kind);
+    FrameChecker checker(terminalRows, terminalColumns, kind, shellScreen);
     FrameTotals totals;
     SessionTally tally;
 
@@ -219,7 +228,13 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
         if (checker.dump().find(key.shows) == std::string::npos) report.fault(name + " is not shown");
     }
     if (session.exitStatus() != 0) report.fault("the program ended with status " + std::to_string(session.exitStatus()));
-    if (checker.dump().find_first_not_of(" \n") != std::string::npos) report.fault("the screen is not left blank");
+    const std::optional<std::string>& left = checker.alternateScreenLeft();
+    if (!left) {
+        report.fault("the alternate screen is not left");
+    } else if (left->find_first_not_of(" \n") != std::string::npos) {
+        report.fault("the program's screen is not left blank");
+    }
+    if (checker.dump().find("$ make run") == std::string::npos) report.fault("the shell's screen is not back");
 
     const auto figure = [&](const std::string& what, const std::string& value, const std::string& target, bool met) {
         if (monochrome && mainTerminal) {
@@ -235,17 +250,21 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
                   static_cast<double>(tally.digitBytes) / tally.digits);
     report.note(mean);
     figure("whole session, all bytes", bytesText(tally.total), "at most 7,000 bytes", tally.total <= 7000);
+    // The bound is for drawing: taking the terminal and giving it back
+    // are the same bytes for every encoder.
+    const std::size_t drawn = tally.total - totals.found.handOverBytes;
+    report.reported("of them drawing, without taking and giving back", bytesText(drawn));
     const std::size_t bound = totals.found.leastBytes;
     report.reported("least bytes any encoder would send", bytesText(bound));
-    const double ratio = static_cast<double>(tally.total) / static_cast<double>(bound);
+    const double ratio = static_cast<double>(drawn) / static_cast<double>(bound);
     if (boundIsTarget(kind)) {
-        report.figure("ratio of the session's bytes to that bound", ratioText(tally.total, bound), "at most 1.25",
+        report.figure("ratio of the drawing bytes to that bound", ratioText(drawn, bound), "at most 1.25",
                       ratio <= boundRatioTarget);
         report.figure("moves and runs longer than their shortest form", std::to_string(totals.found.overlong.size()),
                       "0", totals.found.overlong.empty());
         for (const std::string& found : totals.found.overlong) report.note(found);
     } else {
-        report.reported("ratio of the session's bytes to that bound", ratioText(tally.total, bound));
+        report.reported("ratio of the drawing bytes to that bound", ratioText(drawn, bound));
     }
     report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
     report.reported("largest frame (" + tally.largestName + ")", bytesText(tally.largest));
@@ -295,8 +314,8 @@ void measureLatency(const std::string& program, Report& report) {
     // the key and its frame's last byte.
     std::vector<std::size_t> frameBytes;
     {
-        PtyProgram session(program, terminalRows, terminalColumns);
-        FrameChecker checker(terminalRows, terminalColumns);
+        PtyProgram session(program, terminalRows, terminalColumns, measuredTerminals().front().name);
+        FrameChecker checker(terminalRows, terminalColumns, measuredTerminals().front());
         FrameTotals totals;
         SessionTally tally;
         totals.add(checker.take(session.firstFrame().bytes), "first frame");
@@ -338,7 +357,6 @@ void measureStartUp(const std::string& program, Report& report) {
     std::size_t menuBytes = 0;
     {
         PtyProgram session(program, terminalRows, terminalColumns);
-        FrameChecker checker(terminalRows, terminalColumns);
         menuBytes = session.firstFrame().bytes.size();
         session.lastAnswer("E");
     }

@@ -134,6 +134,7 @@ struct Paint {
     const ScreenGrid& frame;
     TerminalState& terminal;
     std::string bytes;
+    int penChanges = 0;
 
     ScreenGrid& shown() { return *terminal.shown; }
     const TerminalCapabilities& can() const { return terminal.capabilities; }
@@ -141,25 +142,33 @@ struct Paint {
 
 enum class Swapping { Allowed, Not };
 
+struct PenChange {
+    std::string bytes;
+    Pen pen;
+};
+
 // Swapping the pen's colours is taken where it is the shorter change;
 // erasing wants the colours as they are, for terminals differ in what
 // they erase with under reverse video.
-void usePen(Paint& paint, Colours wanted, Swapping swapping = Swapping::Allowed) {
+PenChange penChange(const Paint& paint, Colours wanted, Swapping swapping) {
     const std::optional<Pen>& pen = paint.terminal.pen;
-    if (pen && pen->colours == wanted && !(pen->reverse && swapping == Swapping::Not)) return;
+    if (pen && pen->colours == wanted && !(pen->reverse && swapping == Swapping::Not)) return {{}, *pen};
     const ColourDepth depth = paint.can().colours;
-    Pen best{wanted, false};
-    std::string bytes = renditionChange(depth, pen, best);
+    PenChange best{renditionChange(depth, pen, Pen{wanted, false}), Pen{wanted, false}};
     if (swapping == Swapping::Allowed && paint.can().reverseVideo && canReverse(depth, wanted)) {
         const Pen swapped{wanted, true};
         std::string swappedBytes = renditionChange(depth, pen, swapped);
-        if (swappedBytes.size() < bytes.size()) {
-            bytes = std::move(swappedBytes);
-            best = swapped;
-        }
+        if (swappedBytes.size() < best.bytes.size()) best = {std::move(swappedBytes), swapped};
     }
-    paint.bytes += bytes;
-    paint.terminal.pen = best;
+    return best;
+}
+
+void usePen(Paint& paint, Colours wanted, Swapping swapping = Swapping::Allowed) {
+    PenChange change = penChange(paint, wanted, swapping);
+    if (change.bytes.empty()) return;
+    paint.bytes += change.bytes;
+    paint.terminal.pen = change.pen;
+    ++paint.penChanges;
 }
 
 bool penShows(const Paint& paint, const Cell& cell) {
@@ -286,16 +295,27 @@ std::optional<Cell> erasedAs(const Paint& paint, const Cell& wanted) {
 }
 
 // Erasing to the line end beats writing the blanks when the rest of the row
-// becomes what an erase leaves and more than a few of its cells change.
+// becomes what an erase leaves and the erase, with the pen it needs, is
+// shorter than writing up to the last cell that changes, in a repeat where
+// the terminal has one.
 bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
-    const std::optional<Cell> blank = erasedAs(paint, paint.frame.at(row, fromColumn));
+    const Cell& wanted = paint.frame.at(row, fromColumn);
+    const std::optional<Cell> blank = erasedAs(paint, wanted);
     if (!blank) return false;
     int lastChange = fromColumn;
     for (int column = fromColumn; column <= screenColumns; ++column) {
         if (paint.frame.at(row, column) != *blank) return false;
         if (paint.shown().at(row, column) != *blank) lastChange = column;
     }
-    return lastChange - fromColumn + 1 > static_cast<int>(eraseToLineEnd.size());
+    const int changed = lastChange - fromColumn + 1;
+    std::size_t writing = static_cast<std::size_t>(changed);
+    if (paint.can().repeatsCharacter && changed > 1) {
+        writing = std::min(writing, 1 + countedSequence(changed - 1, 'b').size());
+    }
+    writing += penChange(paint, coloursOf(wanted), Swapping::Allowed).bytes.size();
+    std::size_t erasing = eraseToLineEnd.size();
+    if (paint.can().backColourErase) erasing += penChange(paint, coloursOf(*blank), Swapping::Not).bytes.size();
+    return erasing < writing;
 }
 
 void eraseRestOfRow(Paint& paint, int row, int fromColumn) {
@@ -306,9 +326,11 @@ void eraseRestOfRow(Paint& paint, int row, int fromColumn) {
     for (int column = fromColumn; column <= screenColumns; ++column) paint.shown().at(row, column) = blank;
 }
 
-void paintRow(Paint& paint, int row) {
+// The changed cells of a row, or only those in `only` colours.
+void paintRow(Paint& paint, int row, std::optional<Colours> only = std::nullopt) {
     for (int column = 1; column <= screenColumns;) {
-        if (paint.frame.at(row, column) == paint.shown().at(row, column)) {
+        const Cell& wanted = paint.frame.at(row, column);
+        if (wanted == paint.shown().at(row, column) || (only && coloursOf(wanted) != *only)) {
             ++column;
         } else if (erasingIsShorter(paint, row, column)) {
             eraseRestOfRow(paint, row, column);
@@ -342,9 +364,79 @@ void placeCursor(Paint& paint) {
     }
 }
 
-void paintFrame(Paint& paint) {
+void paintRowByRow(Paint& paint) {
     const int rows = shownRows(paint.terminal.size);
     for (int row = 1; row <= rows; ++row) paintRow(paint, row);
+}
+
+// The colours of the cells to change, the pen's own first, then as they
+// come row by row.
+std::vector<Colours> coloursToPaint(Paint& paint) {
+    std::vector<Colours> colours;
+    if (paint.terminal.pen) colours.push_back(paint.terminal.pen->colours);
+    const int rows = shownRows(paint.terminal.size);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& wanted = paint.frame.at(row, column);
+            if (wanted == paint.shown().at(row, column)) continue;
+            if (std::find(colours.begin(), colours.end(), coloursOf(wanted)) == colours.end()) {
+                colours.push_back(coloursOf(wanted));
+            }
+        }
+    }
+    return colours;
+}
+
+// All the cells of one pair of colours, then those of the next: more
+// moves, fewer colour changes.
+void paintColourByColour(Paint& paint, const std::vector<Colours>& coloursInOrder) {
+    const int rows = shownRows(paint.terminal.size);
+    for (const Colours& colours : coloursInOrder) {
+        for (int row = 1; row <= rows; ++row) paintRow(paint, row, colours);
+    }
+}
+
+// What painting changes of the terminal's state, kept to paint the same
+// frame another way.
+struct Painted {
+    ScreenGrid shown;
+    std::optional<Pen> pen;
+    std::optional<CellPosition> cursorAt;
+};
+
+Painted paintedOf(const TerminalState& terminal) { return {*terminal.shown, terminal.pen, terminal.cursorAt}; }
+
+void restore(TerminalState& terminal, const Painted& painted) {
+    terminal.shown = painted.shown;
+    terminal.pen = painted.pen;
+    terminal.cursorAt = painted.cursorAt;
+}
+
+// Row by row, unless the colours change so often on the way that painting
+// them one pair at a time is shorter. A frame of a few changes, as typing
+// into a field draws, and one that changes the pen no more often than it
+// has pairs of colours are done after the first.
+void paintFrame(Paint& paint) {
+    const Painted start = paintedOf(paint.terminal);
+    const std::size_t startBytes = paint.bytes.size();
+    const int startPenChanges = paint.penChanges;
+    paintRowByRow(paint);
+    const int rowByRowPenChanges = paint.penChanges - startPenChanges;
+    constexpr int fewPenChanges = 2;
+    if (rowByRowPenChanges > fewPenChanges) {
+        const Painted rowByRow = paintedOf(paint.terminal);
+        std::string rowByRowBytes = std::exchange(paint.bytes, paint.bytes.substr(0, startBytes));
+        restore(paint.terminal, start);
+        // Every pair but the pen's own, which comes first, needs a change.
+        const std::vector<Colours> colours = coloursToPaint(paint);
+        const int pairsToChangeTo = static_cast<int>(colours.size()) - (paint.terminal.pen ? 1 : 0);
+        const bool tried = rowByRowPenChanges > pairsToChangeTo;
+        if (tried) paintColourByColour(paint, colours);
+        if (!tried || paint.bytes.size() >= rowByRowBytes.size()) {
+            restore(paint.terminal, rowByRow);
+            paint.bytes = std::move(rowByRowBytes);
+        }
+    }
     placeCursor(paint);
 }
 

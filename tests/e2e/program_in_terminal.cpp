@@ -88,7 +88,8 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
     if (options.standardErrorApart && pipe2(errors, O_CLOEXEC) != 0) fail("pipe");
     const int errorEnd = errors[1];
     child_ = pty::startInTerminal(
-        program, slave_, [errorEnd] { return errorEnd < 0 || dup2(errorEnd, STDERR_FILENO) >= 0; }, options.type);
+        program, slave_, [errorEnd] { return errorEnd < 0 || dup2(errorEnd, STDERR_FILENO) >= 0; }, options.type,
+        options.invocation);
     if (errorEnd >= 0) close(errorEnd);
     standardError_ = errors[0];
 }

@@ -52,6 +52,9 @@ struct StartOptions {
     // Standard error to a pipe of its own rather than the terminal.
     bool standardErrorApart = false;
     Session session = Session::ProgramAlone;
+    // Arguments and environment variables beyond the terminal type, for a
+    // program that runs trellisworth in turn.
+    pty::Invocation invocation{};
 };
 
 class ProgramInTerminal {
@@ -76,6 +79,8 @@ public:
     // The whole row, every column, blanks included.
     std::string rowText(int row) const { return screen_.rowText(row); }
     CellColours colours(int row, int column) const { return screen_.colours(row, column); }
+    // The cell's colours as sent, by the terminal's own numbers.
+    pty::EmulatedCell cell(int row, int column) const { return screen_.cell(row, column); }
     CursorState cursor() const { return screen_.cursor(); }
     int bells() const { return screen_.bells(); }
     TerminalSize size() const { return screen_.size(); }

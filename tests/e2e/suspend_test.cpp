@@ -11,6 +11,10 @@
 namespace trellis::e2e {
 namespace {
 
+// What the shell showed before it ran the program, the cursor after the
+// prompt.
+const std::string shellScreen = "$ make run\r\nbuilt\r\n$ ";
+
 // The program as a shell's foreground job, as a user runs it, so that a
 // stop really stops it.
 class Suspend : public testing::Test {
@@ -30,7 +34,27 @@ protected:
                                              << describe(expected);
     }
 
-    ProgramInTerminal program{TRELLISWORTH_PROGRAM, {}, Session::UnderShell};
+    // The shell's own screen, as `shellScreen` shows it or as it wrote more.
+    testing::AssertionResult showsShellScreen(const std::vector<std::string>& lines, CursorState cursor) const {
+        for (int row = 1; row <= program.size().rows; ++row) {
+            const std::size_t line = static_cast<std::size_t>(row - 1);
+            if (program.rowText(row) != padded(line < lines.size() ? lines[line] : "")) {
+                return testing::AssertionFailure() << program.dump();
+            }
+        }
+        const CursorState now = program.cursor();
+        if (now.row != cursor.row || now.column != cursor.column) return testing::AssertionFailure() << program.dump();
+        return testing::AssertionSuccess();
+    }
+
+    static StartOptions underShell() {
+        StartOptions options;
+        options.shownBefore = shellScreen;
+        options.session = Session::UnderShell;
+        return options;
+    }
+
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM, underShell()};
 };
 
 enum class StopBy { CtrlZ, Signal };
@@ -57,18 +81,23 @@ TEST_P(Stopping, GivesTheTerminalBackAndTakesItAgainOnContinue) {
     EXPECT_TRUE(modeIs(program.modeAtStart()));
     EXPECT_TRUE(program.waitUntil([this] { return program.cursor().visible; })) << program.dump();
     EXPECT_TRUE(program.penIsPlain());
+    // The alternate screen left: the shell's screen is back as it was.
+    EXPECT_TRUE(showsShellScreen({"$ make run", "built", "$ "}, {3, 3}));
 
     program.showFromElsewhere("\x1b[H\x1b[2J$ fg\r\n");
     program.bringToForeground();
     EXPECT_TRUE(program.waitUntil([&] { return rows() == report && !program.cursor().visible; })) << program.dump();
     EXPECT_TRUE(program.waitUntil([&] { return sameMode(program.mode(), rawMode); })) << describe(program.mode());
 
-    // Still the same run, which ends as always.
+    // Still the same run, which ends as always. The report was repainted
+    // in the alternate screen entered again: leaving it shows the shell's
+    // screen as the shell left it at `fg`.
     program.send(keys::CtrlC);
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << program.dump();
     EXPECT_EQ(ending->status, 0);
     EXPECT_TRUE(modeIs(program.modeAtStart()));
+    EXPECT_TRUE(showsShellScreen({"$ fg"}, {2, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Suspend, Stopping, testing::Values(StopBy::CtrlZ, StopBy::Signal),

@@ -23,18 +23,28 @@ void closeOnExec(int fd) {
     if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) fail("fcntl");
 }
 
-std::vector<std::string> childEnvironment(const TerminalType& type) {
+// Whether `variable` ("NAME=value") sets one of the names of `set`.
+bool setByAny(std::string_view variable, const std::vector<std::string>& set) {
+    for (const std::string& other : set) {
+        const std::string_view name = std::string_view(other).substr(0, other.find('=') + 1);
+        if (variable.starts_with(name)) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> childEnvironment(const TerminalType& type, const std::vector<std::string>& added = {}) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
         if (variable.starts_with("TERM=") || variable.starts_with("COLORTERM=") || variable.starts_with("COLUMNS=") ||
-            variable.starts_with("LINES=")) {
+            variable.starts_with("LINES=") || setByAny(variable, added)) {
             continue;
         }
         result.emplace_back(variable);
     }
     if (type.term) result.push_back("TERM=" + *type.term);
     if (type.colourTerm) result.push_back("COLORTERM=" + *type.colourTerm);
+    result.insert(result.end(), added.begin(), added.end());
     return result;
 }
 
@@ -106,10 +116,11 @@ TerminalEnds openTerminal(int rows, int columns) {
 // All the new process needs is made before the fork, so that it allocates
 // nothing between the fork and the program.
 pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep,
-                      const TerminalType& type) {
-    std::vector<std::string> environment = childEnvironment(type);
+                      const TerminalType& type, const Invocation& invocation) {
+    std::vector<std::string> environment = childEnvironment(type, invocation.environment);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> arguments{program};
+    arguments.insert(arguments.end(), invocation.arguments.begin(), invocation.arguments.end());
     std::vector<char*> argv = pointers(arguments);
 
     const pid_t child = fork();

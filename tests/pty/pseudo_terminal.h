@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trellis::pty {
 
@@ -24,13 +25,20 @@ struct TerminalType {
     std::optional<std::string> colourTerm;
 };
 
+// What the program is started with beyond its path: its arguments, and
+// variables ("NAME=value") set in its environment over the caller's.
+struct Invocation {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
 // Starts the program with the slave end as its controlling terminal and
 // standard streams, in the caller's environment but for the terminal type
 // given and no size variables that could contradict the window size.
 // `lastStep` runs in the new process just before the program is executed;
 // when it fails, the process ends with status 126 instead.
 pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep = {},
-                      const TerminalType& type = {});
+                      const TerminalType& type = {}, const Invocation& invocation = {});
 
 // What the shell of `startUnderShell` tells of its job, in one write each.
 struct ShellReport {

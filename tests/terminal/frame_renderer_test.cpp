@@ -207,7 +207,8 @@ TEST_F(Changes, ARunInOneColourTakesOneColourChange) {
     put(frame, 3, 5, "Hello", fieldColours);
     put(frame, 3, 10, "ab", {colour::BrightWhite, colour::LightGrey});
     put(frame, 3, 12, "cd", {colour::LightGrey, colour::Black});
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;5H\x1b[30;47mHello\x1b[97mab\x1b[37;40mcd");
+    // The pen's own colours first, then each pair once.
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;12Hcd\x1b[5G\x1b[30;47mHello\x1b[97mab");
 }
 
 TEST_F(Changes, PenColoursCarryOverToTheNextFrame) {
@@ -249,6 +250,39 @@ TEST_F(Changes, ARowThatBecomesBlankIsErasedToItsEnd) {
     terminal = showing(before);
 
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H\x1b[K\n  ");
+}
+
+// Labels and fields side by side: each row by row would change the pen
+// twice a field, where each pair of colours once and more moves is shorter.
+TEST(Repaint, CellsOfOnePairOfColoursArePaintedTogetherWhereThatIsShorter) {
+    const Colours normal{colour::BrightWhite, colour::Blue};
+    ScreenGrid frame = withHiddenCursor(blankFrame(normal.foreground, normal.background));
+    put(frame, 6, 5, "Cash:", normal);
+    put(frame, 6, 21, "     0", fieldColours);
+    put(frame, 6, 44, "Debt:", normal);
+    put(frame, 6, 62, "     0", fieldColours);
+    put(frame, 8, 5, "Inventory:", normal);
+    put(frame, 8, 21, "     0", fieldColours);
+    TerminalState terminal;
+    terminal.capabilities.colours = ColourDepth::Indexed256;
+    terminal.capabilities.repeatsCharacter = true;
+
+    EXPECT_EQ(renderFrame(frame, terminal),
+              "\x1b[?25l\x1b[0;38;5;231;48;5;19m\x1b[2J\x1b[6;5HCash:\x1b[44GDebt:\x1b[8;5HInventory:"
+              "\x1b[6;21H\x1b[38;5;16;48;5;248m     0\x1b[62G     0\x1b[8;21H     0");
+}
+
+// Taking reverse video off to erase costs more than writing the few
+// blanks left in the reversed pen.
+TEST_F(Changes, BlanksAfterReverseVideoAreWrittenWhereErasingWouldCostMore) {
+    terminal.capabilities.reverseVideo = true;
+    put(frame, 3, 67, "Continue      ", fieldColours);
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;67H\x1b[7mContinue      ");
+
+    terminal = showing(before);
+    terminal.capabilities.reverseVideo = true;
+    terminal.capabilities.repeatsCharacter = true;
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;67H\x1b[7mContinue \x1b[5b");
 }
 
 TEST_F(Changes, AFrameInNewColoursIsRepaintedFromAClearScreen) {
@@ -380,10 +414,14 @@ TEST_F(CursorState, MovesTheCheapestWay) {
         {{5, 10}, {1, 1}, "\x1b[H"},
         {{5, 10}, {15, 40}, "\x1b[15;40H"},
     };
+    // The "z" drawn last leaves the pen in the blank rows' colours.
+    ScreenGrid withoutZ = frame;
+    put(withoutZ, 24, 1, " ");
     for (const Case& c : cases) {
-        frame.cursor.row = c.from.row;
-        frame.cursor.column = c.from.column;
-        terminal = showing(frame);
+        frame.cursor.row = withoutZ.cursor.row = c.from.row;
+        frame.cursor.column = withoutZ.cursor.column = c.from.column;
+        terminal = showing(withoutZ);
+        renderFrame(frame, terminal);
         frame.cursor.row = c.to.row;
         frame.cursor.column = c.to.column;
         EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
@@ -566,7 +604,8 @@ TEST_P(Replay, TheTerminalShowsEveryFrame) {
             libvterm = std::make_unique<pty::VtermScreen>(pty::TerminalSize{size.rows, size.columns});
             forgetTerminal(terminal, size);
         }
-        drawSomething();
+        // A frame of several changes, as a screen's first drawing has.
+        for (int draws = pick(1, 4); draws > 0; --draws) drawSomething();
         const std::string bytes = renderFrame(screen.grid(), terminal);
         emulated.feed(bytes);
         expectShows(emulated, screen.grid(), step);

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "input_screens.h"
+#include "program_in_terminal.h"
+#include "program_screens.h"
+
+namespace trellis::e2e {
+namespace {
+
+// The cells of one field on a row, first to last column.
+struct Field {
+    int row;
+    int first;
+    int last;
+};
+
+// The opening balance sheet's nine amounts, seven cells each.
+const std::vector<Field> openingBalanceFields{
+    {6, 23, 29}, {6, 62, 68}, {8, 23, 29}, {8, 62, 68}, {10, 23, 29}, {10, 62, 68},
+    {12, 23, 29}, {14, 23, 29}, {16, 23, 29},
+};
+
+// A colour-mode screen as its grid holds it: bright white on blue, the
+// fields black on light grey, the status line bright white on brown. A
+// blank shows only its background.
+CellColours colourModeCell(int row, int column, const std::vector<Field>& fields) {
+    if (row == 24) return {15, 6};
+    for (const Field& field : fields) {
+        if (field.row == row && column >= field.first && column <= field.last) return {0, 7};
+    }
+    return {15, 1};
+}
+
+using ShownColours = std::function<CellColours(int row, int column)>;
+
+// The first cell whose colours are not those of the grid, as a text for a
+// failure; nothing when every cell has them.
+std::string firstCellOtherwise(const ProgramInTerminal& program, const std::vector<Field>& fields,
+                               const ShownColours& shown) {
+    for (int row = 1; row <= program.size().rows; ++row) {
+        for (int column = 1; column <= program.size().columns; ++column) {
+            const CellColours expected = colourModeCell(row, column, fields);
+            const CellColours actual = shown(row, column);
+            const bool blank = program.rowText(row)[static_cast<std::size_t>(column - 1)] == ' ';
+            if (actual.background == expected.background && (blank || actual.foreground == expected.foreground)) {
+                continue;
+            }
+            std::ostringstream text;
+            text << "row " << row << ", column " << column << ": " << actual.foreground << " on "
+                 << actual.background << " where the grid holds " << expected.foreground << " on "
+                 << expected.background << "\n"
+                 << program.dump();
+            return text.str();
+        }
+    }
+    return {};
+}
+
+// The reports, each with the key that leads on and a row that shows it.
+struct ReportStep {
+    int row;
+    std::string text;
+    std::string keyAfter;
+};
+const std::vector<ReportStep> reports{
+    {2, padded("  Income Statement"), std::string(keys::Enter)},
+    {2, padded(" Cash Flow Statement"), std::string(keys::Enter)},
+    {2, padded(" Balance Sheet"), std::string(keys::End)},
+};
+const std::string reportStatusLine = padded(padded("", 57) + "Press any key.");
+const std::string balanceSheetStatusLine = padded(padded("", 37) + "<End> = Recycle      <F10> = Continue");
+
+// GNU screen in its default configuration between the program and the
+// user's terminal, TERM=screen inside it: screen's description has no back
+// colour erase, so the program paints every cell in its colours, and what
+// screen passes on to the terminal must show each in the grid's colours.
+class UnderGnuScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "trellis-screen-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home = pattern;
+        // Screen keeps its sockets in a directory only its user may enter.
+        const std::filesystem::path sockets = home / "sockets";
+        ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
+        StartOptions options;
+        options.invocation.arguments = {"-c", "/dev/null", "-T", "screen", "/bin/sh", "-c",
+                                        "\"$0\"; echo $? > \"$1\"", TRELLISWORTH_PROGRAM, statusFile().string()};
+        options.invocation.environment = {"HOME=" + home.string(), "SCREENDIR=" + sockets.string()};
+        program = std::make_unique<ProgramInTerminal>("/usr/bin/screen", options);
+    }
+
+    void TearDown() override {
+        program.reset();
+        std::filesystem::remove_all(home);
+    }
+
+    std::filesystem::path statusFile() const { return home / "status"; }
+
+    // The program's own exit status, as the shell inside screen noted it.
+    std::optional<int> programStatus() const {
+        std::ifstream file(statusFile());
+        int status = -1;
+        if (!(file >> status)) return std::nullopt;
+        return status;
+    }
+
+    // Waits until every cell has the grid's colours; what differs, if they
+    // never do.
+    std::string colouredAsTheGrid(const std::vector<Field>& fields) {
+        const auto shown = [this](int row, int column) { return program->colours(row, column); };
+        program->waitUntil([&] { return firstCellOtherwise(*program, fields, shown).empty(); });
+        return firstCellOtherwise(*program, fields, shown);
+    }
+
+    std::filesystem::path home;
+    std::unique_ptr<ProgramInTerminal> program;
+};
+
+TEST_F(UnderGnuScreen, EveryCellOfTheInputAndReportScreensHasTheGridsColours) {
+    ASSERT_TRUE(program->waitUntil([this] { return showsMainMenu(*program); })) << program->dump();
+    program->send("c");
+    ASSERT_TRUE(program->waitForRow(24, inputStatusLine)) << program->dump();
+    ASSERT_TRUE(program->waitForCursor(6, 29)) << program->dump();
+    EXPECT_EQ(colouredAsTheGrid(openingBalanceFields), "");
+
+    program->send(support::workedExampleBytes(""));
+    for (const ReportStep& report : reports) {
+        ASSERT_TRUE(program->waitForRow(report.row, report.text)) << program->dump();
+        const std::string& status = &report == &reports.back() ? balanceSheetStatusLine : reportStatusLine;
+        ASSERT_TRUE(program->waitForRow(24, status)) << program->dump();
+        EXPECT_EQ(colouredAsTheGrid({}), "") << report.text;
+        program->send(report.keyAfter);
+    }
+
+    ASSERT_TRUE(program->waitUntil([this] { return showsMainMenu(*program); })) << program->dump();
+    program->send("e");
+    const std::optional<Ending> ending = program->waitForExit();
+    ASSERT_TRUE(ending) << program->dump();
+    EXPECT_EQ(ending->status, 0) << "screen's own";
+    EXPECT_EQ(programStatus(), 0);
+}
+
+// The colours as the terminal is sent them, by its own numbers: a
+// direct colour by its value.
+struct Palette {
+    const char* name;
+    std::optional<std::string> colourTerm;
+    int black;
+    int blue;
+    int brown;
+    int lightGrey;
+    int brightWhite;
+
+    friend void PrintTo(const Palette& palette, std::ostream* out) { *out << palette.name; }
+};
+
+class TruePalette : public testing::TestWithParam<Palette> {};
+
+// On xterm-256color the text palette's colours arrive as themselves: the
+// exact values with direct colour, the nearest cube and grey entries
+// otherwise, never the sixteen a theme repaints.
+TEST_P(TruePalette, TheCellsCarryThePalettesValues) {
+    const Palette& palette = GetParam();
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {{}, {"xterm-256color", palette.colourTerm}, {}, false});
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("c");
+    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
+    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+
+    // Each value stands for one palette colour and no other.
+    const auto paletteNumber = [&](int sent) {
+        if (sent == palette.black) return 0;
+        if (sent == palette.blue) return 1;
+        if (sent == palette.brown) return 6;
+        if (sent == palette.lightGrey) return 7;
+        if (sent == palette.brightWhite) return 15;
+        return -1;
+    };
+    const auto sent = [&](int row, int column) {
+        const pty::EmulatedCell cell = program.cell(row, column);
+        EXPECT_FALSE(cell.reverse || cell.bold) << row << ", " << column;
+        return CellColours{paletteNumber(cell.foreground), paletteNumber(cell.background)};
+    };
+    EXPECT_EQ(firstCellOtherwise(program, openingBalanceFields, sent), "");
+
+    program.send(keys::PgDn);
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("e");
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, TruePalette,
+    testing::Values(Palette{"DirectColour", "truecolor", pty::directColour(0x00, 0x00, 0x00),
+                            pty::directColour(0x00, 0x00, 0xAA), pty::directColour(0xAA, 0x55, 0x00),
+                            pty::directColour(0xAA, 0xAA, 0xAA), pty::directColour(0xFF, 0xFF, 0xFF)},
+                    Palette{"TwoHundredFiftySixColours", std::nullopt, 16, 19, 130, 248, 231}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trellis::e2e
