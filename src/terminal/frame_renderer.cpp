@@ -343,7 +343,7 @@ void paintRow(Paint& paint, int row, std::optional<Colours> only = std::nullopt)
 
 void hideCursorIfAsked(Paint& paint) {
     if (paint.frame.cursor.shown || paint.terminal.cursorShown == false) return;
-    paint.bytes += hideCursorCode;
+    if (paint.terminal.capabilities.hidesCursor) paint.bytes += hideCursorCode;
     paint.terminal.cursorShown = false;
 }
 
@@ -359,7 +359,7 @@ void placeCursor(Paint& paint) {
     }
     moveCursor(paint, {std::min(cursor.row, shownRows(paint.terminal.size)), cursor.column});
     if (paint.terminal.cursorShown != true) {
-        paint.bytes += showCursorCode;
+        if (paint.terminal.capabilities.hidesCursor) paint.bytes += showCursorCode;
         paint.terminal.cursorShown = true;
     }
 }
@@ -491,7 +491,7 @@ std::string repaint(const ScreenGrid& frame, TerminalState& terminal) {
 std::string showNotice(TerminalState& terminal) {
     if (terminal.showsNotice) return {};
     std::string bytes;
-    if (terminal.cursorShown != false) bytes += hideCursorCode;
+    if (terminal.cursorShown != false && terminal.capabilities.hidesCursor) bytes += hideCursorCode;
     bytes += "\x1b[0m";
     bytes += eraseScreen;
     const std::vector<std::string> lines = enlargeNotice(terminal.size);

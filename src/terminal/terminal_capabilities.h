@@ -34,6 +34,9 @@ struct TerminalCapabilities {
     bool repeatsCharacter = false;
     // Foreground and background swapped by one attribute (rev).
     bool reverseVideo = false;
+    // The cursor can be hidden and shown again (civis, cnorm); where it
+    // cannot, it stays in sight and nothing is sent for it.
+    bool hidesCursor = true;
     // The alternate screen, entered at start and left on the way out
     // (smcup, rmcup); empty where the terminal has none.
     std::string enterAlternateScreen;

@@ -62,6 +62,7 @@ TerminfoEntry readEntry() {
     entry.colours = std::max(number("colors"), 0);
     entry.repeatsCharacter = !text("rep").empty();
     entry.reverseVideo = !text("rev").empty();
+    entry.hidesCursor = !text("civis").empty() && !text("cnorm").empty();
     entry.enterAlternateScreen = text("smcup");
     entry.leaveAlternateScreen = text("rmcup");
     entry.keypadOn = text("smkx");
@@ -91,6 +92,7 @@ TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view
     capabilities.colours = depthOf(entry, colourTerm);
     capabilities.repeatsCharacter = entry.repeatsCharacter;
     capabilities.reverseVideo = entry.reverseVideo;
+    capabilities.hidesCursor = entry.hidesCursor;
     capabilities.enterAlternateScreen = entry.enterAlternateScreen;
     capabilities.leaveAlternateScreen = entry.leaveAlternateScreen;
     capabilities.keypadOn = entry.keypadOn;

@@ -19,6 +19,7 @@ struct TerminfoEntry {
     int colours = 0;                // colors; 0 where not given
     bool repeatsCharacter = false;  // rep
     bool reverseVideo = false;      // rev
+    bool hidesCursor = false;       // civis and cnorm
     std::string enterAlternateScreen;  // smcup
     std::string leaveAlternateScreen;  // rmcup
     std::string keypadOn;              // smkx

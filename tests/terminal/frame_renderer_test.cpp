@@ -365,6 +365,15 @@ TEST_F(CursorState, VisibilityIsSentOnlyWhenItChanges) {
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25h");
 }
 
+// Where the terminal cannot hide its cursor, nothing is sent to try.
+TEST_F(CursorState, VisibilityIsNotSentWhereTheTerminalCannotHideTheCursor) {
+    terminal.capabilities.hidesCursor = false;
+    frame.cursor.shown = false;
+    EXPECT_EQ(renderFrame(frame, terminal), "");
+    frame.cursor.shown = true;
+    EXPECT_EQ(renderFrame(frame, terminal), "");
+}
+
 TEST_F(CursorState, ShapeIsSentOnlyWhenItChanges) {
     frame.cursor.shape = nearFullBlock;
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[2 q");

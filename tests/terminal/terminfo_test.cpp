@@ -16,6 +16,7 @@ TerminfoEntry xtermLike() {
     entry.backColourErase = true;
     entry.colours = 8;
     entry.reverseVideo = true;
+    entry.hidesCursor = true;
     entry.enterAlternateScreen = "\x1b[?1049h";
     entry.leaveAlternateScreen = "\x1b[?1049l";
     entry.keypadOn = "\x1b[?1h\x1b=";
@@ -44,6 +45,7 @@ TEST(TerminalChoice, TakesWhatTheEntrySays) {
     screen.backColourErase = false;
     screen.repeatsCharacter = true;
     screen.reverseVideo = false;
+    screen.hidesCursor = false;
     Database database{{{"screen", screen}}, {}};
 
     const TerminalChoice choice = chooseTerminal("screen", "", database.lookUp());
@@ -52,6 +54,7 @@ TEST(TerminalChoice, TakesWhatTheEntrySays) {
     EXPECT_FALSE(capabilities.backColourErase);
     EXPECT_TRUE(capabilities.repeatsCharacter);
     EXPECT_FALSE(capabilities.reverseVideo);
+    EXPECT_FALSE(capabilities.hidesCursor);
     EXPECT_EQ(capabilities.enterAlternateScreen, "\x1b[?1049h");
     EXPECT_EQ(capabilities.leaveAlternateScreen, "\x1b[?1049l");
     EXPECT_EQ(capabilities.keypadOn, "\x1b[?1h\x1b=");
