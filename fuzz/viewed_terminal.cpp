@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace trellis::fuzzing {
 
@@ -160,9 +161,17 @@ void ViewedTerminal::requireShows(const ScreenGrid& frame) const {
     }
 }
 
+// Each line of the notice from the first column of its row, every other
+// cell blank.
 void ViewedTerminal::requireShowsNotice() const {
-    const std::string notice(enlargeNotice.substr(0, static_cast<std::size_t>(size_.columns)));
-    if (screen_.rowText(1).substr(0, notice.size()) != notice) fail("no notice to enlarge: " + screen_.rowText(1));
+    const std::vector<std::string> lines = enlargeNotice(size_);
+    for (int row = 1; row <= size_.rows; ++row) {
+        const std::size_t index = static_cast<std::size_t>(row - 1);
+        std::string expected = index < lines.size() ? lines[index] : std::string();
+        expected.resize(static_cast<std::size_t>(size_.columns), ' ');
+        const std::string shown = screen_.rowText(row);
+        if (shown != expected) fail("row " + std::to_string(row) + " of the notice is '" + shown + "', not '" + expected + "'");
+    }
     if (screen_.cursor().visible) fail("the cursor is shown over the notice");
 }
 
