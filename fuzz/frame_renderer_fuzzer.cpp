@@ -37,12 +37,11 @@ private:
     std::size_t at_ = 0;
 };
 
-// The terminals the renderer is fuzzed on, with and without repeat and
-// reverse video. The checks know every colour depth and terminals without
-// bce; the renderer so far drives the sixteen-colour xterm with bce alone,
-// so only that is drawn.
-constexpr ColourDepth depths[] = {ColourDepth::Sixteen};
-constexpr bool backColourErases[] = {true};
+// The terminals the renderer is fuzzed on: every colour depth, with and
+// without bce, with and without repeat and reverse video.
+constexpr ColourDepth depths[] = {ColourDepth::Eight, ColourDepth::Sixteen, ColourDepth::Indexed256,
+                                  ColourDepth::Direct};
+constexpr bool backColourErases[] = {true, false};
 
 TerminalCapabilities capabilities(Bytes& bytes) {
     const std::uint8_t choice = bytes.next();

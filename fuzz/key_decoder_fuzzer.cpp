@@ -1,16 +1,18 @@
 // Key presses as terminals send them, each split into reads at any byte with
-// time passing short of the decoder's deadline, some pressed with Esc
-// before them, with any bytes at all between them: every press must decode
-// to the keys a table of what terminals send says, whatever the split. The
+// up to a second between them, some pressed with Esc before them, with any
+// bytes at all between them, on terminals whose descriptions name some of
+// their keys: every press must decode to the keys a table of what
+// terminals send says, whatever the split. The
 // table is written from the terminals' side (their tilde codes, the finals
 // of their control sequences and single shifts, the Linux console's
 // forms, the control characters, the standard's table of well-formed UTF-8)
 // and not from the decoder's switches, so a code the decoder maps wrongly
 // or loses is found. For the bytes between presses, the decoder must hand
-// the screens only keys that exist, give up nothing before its deadline,
-// hold nothing once its deadlines have passed, and make no more keys than
-// it was given bytes.
+// the screens only keys that exist, give up nothing within the second
+// after a byte, hold nothing once it has passed, and make no more keys
+// than it was given bytes.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@ namespace {
 
 using trellis::KeyCode;
 using trellis::KeyDecoder;
+using trellis::KeySequence;
 using Time = KeyDecoder::Time;
 using Keys = std::vector<KeyCode>;
 namespace key = trellis::key;
@@ -82,6 +85,37 @@ constexpr LetteredKey singleShiftFinals[] = {
 constexpr LetteredKey linuxConsoleFinals[] = {
     {'A', key::F1}, {'B', key::F2}, {'C', key::F3}, {'D', key::F4}, {'E', key::F5},
 };
+
+// Terminals as their terminfo entries describe their keys: none (an entry
+// that names no keys), xterm, the FreeBSD console (cons25), the Sun console
+// and the VT100, whose F10 is the keypad's Esc O x. A described key is what
+// that terminal sends for the key, so it decodes as the key even where
+// other terminals send the same bytes for another; Del sent as the
+// character 127 cannot be told from Backspace and stays the character.
+struct DescribedTerminal {
+    const char* name;
+    std::vector<KeySequence> keys;
+};
+
+const std::vector<DescribedTerminal>& describedTerminals() {
+    static const std::vector<DescribedTerminal> terminals{
+        {"none", {}},
+        {"xterm",
+         {{"\x1b[21~", key::F10}, {"\x1bOF", key::End}, {"\x1b[6~", key::PgDn}, {"\x1b[3~", key::Del},
+          {"\x1bOA", key::Up}, {"\x1bOB", key::Down}, {"\x1bOD", key::Left}, {"\x1bOC", key::Right},
+          {"\x1bOM", key::Enter}}},
+        {"cons25",
+         {{"\x1b[V", key::F10}, {"\x1b[F", key::End}, {"\x1b[G", key::PgDn}, {"\x7f", key::Del},
+          {"\x1b[A", key::Up}, {"\x1b[B", key::Down}, {"\x1b[D", key::Left}, {"\x1b[C", key::Right}}},
+        {"sun",
+         {{"\x1b[233z", key::F10}, {"\x1b[220z", key::End}, {"\x1b[222z", key::PgDn}, {"\x7f", key::Del},
+          {"\x1b[A", key::Up}, {"\x1b[B", key::Down}, {"\x1b[D", key::Left}, {"\x1b[C", key::Right}}},
+        {"vt100",
+         {{"\x1bOx", key::F10}, {"\x1bOA", key::Up}, {"\x1bOB", key::Down}, {"\x1bOD", key::Left},
+          {"\x1bOC", key::Right}, {"\x1bOM", key::Enter}}},
+    };
+    return terminals;
+}
 
 // The Unicode standard's table of well-formed UTF-8: the lead bytes of a
 // row, the range of the byte after the lead, and the length.
@@ -156,6 +190,8 @@ void addFinals(std::vector<Press>& presses) {
     presses.push_back({std::string{escape} + "[?1;2c", {key::Unlisted}});
     presses.push_back({std::string{escape} + "[<0;10;5M", {key::Unlisted}});
     presses.push_back({std::string{escape} + "[1 q", {key::Unlisted}});
+    // The Sun console's keys, which no other terminal sends.
+    for (const char* sun : {"[233z", "[220z", "[222z"}) presses.push_back({std::string{escape} + sun, {key::Unlisted}});
 }
 
 void addLinuxConsoleForms(std::vector<Press>& presses) {
@@ -176,6 +212,9 @@ void addSingleBytes(std::vector<Press>& presses) {
         if (byte == '\n') expected = key::Enter;
         presses.push_back({std::string(1, static_cast<char>(byte)), {expected}});
     }
+    // A lone Esc is the Esc key once a second has passed with nothing
+    // after it; Esc and then 0, however slowly within the second, is F10
+    // for terminals that keep F10 to themselves.
     presses.push_back({std::string{escape}, {key::Escape}, true});
     presses.push_back({std::string{escape} + '0', {key::F10}});
 }
@@ -233,22 +272,43 @@ std::vector<Press> pressTable() {
     return presses;
 }
 
-const std::vector<Press>& presses() {
-    static const std::vector<Press> table = pressTable();
-    return table;
+// The table as a terminal with described keys sends them: a press of a
+// described key's bytes is that key, the first described for them.
+std::vector<Press> pressTable(const DescribedTerminal& terminal) {
+    std::vector<Press> presses = pressTable();
+    for (Press& press : presses) {
+        const auto described = std::find_if(terminal.keys.begin(), terminal.keys.end(), [&](const KeySequence& key) {
+            return key.bytes == press.bytes && key.bytes.front() == escape;
+        });
+        if (described != terminal.keys.end()) press.keys = {described->key};
+    }
+    return presses;
 }
 
-// A key after a lone Esc, as Alt sends it. Only keys that do not go on
-// with the Esc ([, O and 0 make sequences of their own) have an Alt form.
+// The table of each described terminal, in the order of `describedTerminals`;
+// the same index is the same bytes in each.
+const std::vector<std::vector<Press>>& pressTables() {
+    static const std::vector<std::vector<Press>> tables = [] {
+        std::vector<std::vector<Press>> made;
+        for (const DescribedTerminal& terminal : describedTerminals()) made.push_back(pressTable(terminal));
+        return made;
+    }();
+    return tables;
+}
+
+// A key after a lone Esc, as Alt sends it or as a person presses Esc and
+// then the key. Only keys that do not go on with the Esc ([, O and 0 make
+// sequences of their own) have such a form.
 bool hasAltForm(const Press& press) {
     const char first = press.bytes.front();
     return first != '[' && first != 'O' && first != '0';
 }
 
-// With Alt the key is one no screen compares: its first key is unlisted.
+// An Esc that goes on with no sequence means nothing: the key is the key
+// as if the Esc had not come. So Esc then Ctrl+C is Ctrl+C, with Esc Esc
+// [ A (rxvt's Alt+Up) the cursor key, and Esc Esc alone the Esc key.
 Press withEscapeBefore(Press press) {
     press.bytes.insert(press.bytes.begin(), escape);
-    press.keys.front() = key::Unlisted;
     return press;
 }
 
@@ -303,28 +363,34 @@ bool isKnownKey(KeyCode code) {
                                              [code](const key::NamedKey& known) { return known.code == code; });
 }
 
+// Terminal libraries wait a second for the rest of a key, as the decoder
+// must: a key's bytes may come up to that far apart, and a lone Esc or a
+// sequence cut short is given up once it has passed.
+constexpr std::chrono::milliseconds keyWait{1000};
+
 class Typist {
 public:
-    // Lets time pass as a reader does when no byte comes: up to each deadline
-    // the decoder names, until it holds nothing. Every deadline lies ahead, so
-    // this ends.
-    void waitOut(Keys& keys) {
-        while (std::optional<Time> deadline = decoder_.deadline()) {
-            require(*deadline > now_, "a deadline that has passed");
-            now_ = *deadline;
-            decoder_.timePassed(now_, keys);
-        }
-    }
+    explicit Typist(const DescribedTerminal& terminal) : terminal_(terminal), decoder_(terminal.keys) {}
 
-    // Lets time pass, a share of what is left to the deadline short of it:
-    // told the time then, the decoder gives up nothing.
-    void pause(std::uint8_t share) {
+    // Lets the second after the last byte pass: the decoder must have said
+    // it wanted to be told by then, and must then hold nothing.
+    void waitOut(Keys& keys) {
         const std::optional<Time> deadline = decoder_.deadline();
         if (!deadline) return;
-        now_ += (*deadline - now_) * share / 256;
+        require(*deadline > now_, "a deadline that has passed");
+        require(*deadline <= lastByteAt_ + keyWait, "a deadline past the second after the last byte");
+        now_ = lastByteAt_ + keyWait;
+        decoder_.timePassed(now_, keys);
+        require(!decoder_.deadline(), "bytes still held a second after the last");
+    }
+
+    // Lets time pass short of the second since the last byte, a share of it
+    // the input chooses: told the time then, the decoder gives up nothing.
+    void pause(std::uint8_t share) {
+        now_ = lastByteAt_ + keyWait * share / 256;
         Keys keys;
         decoder_.timePassed(now_, keys);
-        require(keys.empty(), "keys given up before the deadline");
+        require(keys.empty(), "keys given up within the second");
     }
 
     // The press, each byte after the first read after a pause the input
@@ -333,12 +399,12 @@ public:
         Keys keys;
         for (std::size_t index = 0; index < press.bytes.size(); ++index) {
             if (index > 0) pause(bytes.next());
-            decoder_.feed(static_cast<std::uint8_t>(press.bytes[index]), now_, keys);
+            feed(static_cast<std::uint8_t>(press.bytes[index]), keys);
         }
         if (press.endsByWaiting) waitOut(keys);
         if (keys == press.keys && !decoder_.deadline()) return;
-        std::fprintf(stderr, "bytes    %s\nexpected %s\ngot      %s%s\n", shown(press.bytes).c_str(),
-                     shown(press.keys).c_str(), shown(keys).c_str(),
+        std::fprintf(stderr, "terminal %s\nbytes    %s\nexpected %s\ngot      %s%s\n", terminal_.name,
+                     shown(press.bytes).c_str(), shown(press.keys).c_str(), shown(keys).c_str(),
                      decoder_.deadline() ? "and bytes still held" : "");
         std::abort();
     }
@@ -347,7 +413,7 @@ public:
     void junk(std::size_t length, Bytes& bytes) {
         Keys keys;
         for (std::size_t index = 0; index < length; ++index) {
-            decoder_.feed(bytes.next(), now_, keys);
+            feed(bytes.next(), keys);
             if (index + 1 < length) pause(bytes.next());
         }
         waitOut(keys);
@@ -356,8 +422,15 @@ public:
     }
 
 private:
+    void feed(std::uint8_t byte, Keys& keys) {
+        decoder_.feed(byte, now_, keys);
+        lastByteAt_ = now_;
+    }
+
+    const DescribedTerminal& terminal_;
     KeyDecoder decoder_;
     Time now_{};
+    Time lastByteAt_{};
 };
 
 }  // namespace
@@ -367,22 +440,26 @@ private:
 // bit 6 asks for Esc before it, and a byte before each of its bytes after
 // the first is the pause before that byte. With the top bit set it is junk:
 // its low four bits give the count of bytes less one, each byte but the
-// last followed by the pause after it.
+// last followed by the pause after it. A pause is a share of the second
+// after the byte before it. Each input is typed on every described terminal.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Bytes bytes(data, size);
-    Typist typist;
-    while (!bytes.empty()) {
-        const std::uint8_t step = bytes.next();
-        if (step & 0x80) {
-            typist.junk(std::min<std::size_t>((step & 0x0F) + 1, bytes.left()), bytes);
-            continue;
-        }
-        const std::size_t index = (std::size_t{step & 0x3Fu} << 8 | bytes.next()) % presses().size();
-        const Press& chosen = presses()[index];
-        if ((step & 0x40) && hasAltForm(chosen)) {
-            typist.press(withEscapeBefore(chosen), bytes);
-        } else {
-            typist.press(chosen, bytes);
+    for (std::size_t terminal = 0; terminal < describedTerminals().size(); ++terminal) {
+        const std::vector<Press>& presses = pressTables()[terminal];
+        Bytes bytes(data, size);
+        Typist typist(describedTerminals()[terminal]);
+        while (!bytes.empty()) {
+            const std::uint8_t step = bytes.next();
+            if (step & 0x80) {
+                typist.junk(std::min<std::size_t>((step & 0x0F) + 1, bytes.left()), bytes);
+                continue;
+            }
+            const std::size_t index = (std::size_t{step & 0x3Fu} << 8 | bytes.next()) % presses.size();
+            const Press& chosen = presses[index];
+            if ((step & 0x40) && hasAltForm(chosen)) {
+                typist.press(withEscapeBefore(chosen), bytes);
+            } else {
+                typist.press(chosen, bytes);
+            }
         }
     }
     return 0;

@@ -1,9 +1,11 @@
 // The whole program as a terminal drives it: any bytes, in any reads, with
 // pauses and resizes between them, go through the key decoder into the
-// program loop. Every frame the program presents is rendered and played on
-// libvterm, which must show it exactly; after every key the model must hold
-// only what its input fields can; the run ends when the program does or
-// when the bytes run out.
+// program loop, with the keys the console drops while the terminal is too
+// small dropped as it drops them. Every frame the program presents is
+// rendered and played on libvterm, which must show it exactly; after every
+// key the model must hold only what its input fields can, and a key typed
+// while the notice to enlarge the terminal stands must change nothing; the
+// run ends when the program does or when the bytes run out.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include "support/test_console.h"
 #include "terminal/frame_renderer.h"
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_console.h"
 #include "viewed_terminal.h"
 
 namespace {
@@ -40,16 +43,28 @@ using trellis::fuzzing::ViewedTerminal;
 // then one too small for it.
 constexpr TerminalSize sizes[] = {{24, 80}, {25, 80}, {30, 100}, {23, 80}, {24, 79}, {50, 132}, {25, 81}, {10, 40}};
 
+bool fitsProgram(TerminalSize size) {
+    return size.rows >= trellis::neededRows && size.columns >= trellis::neededColumns;
+}
+
+// What the model's input fields hold, field by field.
+std::vector<float> fieldsOf(const ProjectionModel& model) {
+    std::vector<float> fields;
+    for (const trellis::testkit::ModelRange& range : trellis::testkit::modelRanges) fields.push_back(range.read(model));
+    return fields;
+}
+
 // A terminal on a script of input. Each step of the input begins with a
 // byte: with its top two bits set it is a resize to the size its low three
-// bits choose; with only the top bit set, a pause long enough for the
-// decoder to give up what it holds; otherwise it is a read of as many of
-// the bytes after it as its low six bits say, plus one, a few milliseconds
-// after the read before it.
+// bits choose; with only the top bit set, a pause of its low six bits times
+// 16 ms, or, for none, long enough for the decoder to give up what it
+// holds; otherwise it is a read of as many of the bytes after it as its low
+// six bits say, plus one, a few milliseconds after the read before it.
 class ScriptedTerminal final : public trellis::Console {
 public:
     ScriptedTerminal(const std::uint8_t* data, std::size_t size, const ProjectionModel& model)
-        : data_(data), size_(size), model_(model), viewed_(terminal_.size, terminal_.capabilities) {}
+        : data_(data), size_(size), model_(model), viewed_(terminal_.size, terminal_.capabilities),
+          decoder_(terminal_.capabilities.keys) {}
 
     void present(const ScreenGrid& grid) override {
         lastFrame_ = grid;
@@ -64,9 +79,13 @@ public:
             if (!takeStep()) throw trellis::testkit::ScriptEnded{};
         }
         if (keys_.empty()) return std::nullopt;
-        const KeyCode key = keys_.front();
+        const TypedKey typed = keys_.front();
         keys_.pop_front();
-        return key;
+        // Typed where the program cannot be seen, the key must act on
+        // nothing the model holds.
+        fieldsBeforeUnseenKey_.reset();
+        if (!fitsProgram(typed.typedAt)) fieldsBeforeUnseenKey_ = fieldsOf(model_);
+        return typed.key;
     }
 
     // The closing frame, as the terminal console sends it, then the end.
@@ -90,6 +109,9 @@ private:
     }
 
     void checkModel() const {
+        if (fieldsBeforeUnseenKey_ && *fieldsBeforeUnseenKey_ != fieldsOf(model_)) {
+            fail("a key typed while the terminal was too small changed the model");
+        }
         for (const trellis::testkit::ModelRange& range : trellis::testkit::modelRanges) {
             if (!range.holds(range.read(model_))) {
                 std::fprintf(stderr, "%s holds %g\n", range.name, static_cast<double>(range.read(model_)));
@@ -110,7 +132,7 @@ private:
         if ((step & 0xC0) == 0xC0) {
             resize(sizes[step & 7]);
         } else if (step & 0x80) {
-            waitOut();
+            pause(step & 0x3F);
         } else {
             read(std::min<std::size_t>((step & 0x3F) + 1, size_ - at_));
         }
@@ -122,7 +144,15 @@ private:
         std::vector<KeyCode> keys;
         decoder_.timePassed(now_, keys);
         for (std::size_t index = 0; index < count; ++index) decoder_.feed(data_[at_++], now_, keys);
-        keys_.insert(keys_.end(), keys.begin(), keys.end());
+        take(keys);
+    }
+
+    void pause(int sixteenths) {
+        if (sixteenths == 0) return waitOut();
+        now_ += std::chrono::milliseconds{16} * sixteenths;
+        std::vector<KeyCode> keys;
+        decoder_.timePassed(now_, keys);
+        take(keys);
     }
 
     void waitOut() {
@@ -131,7 +161,15 @@ private:
             now_ = *deadline;
             decoder_.timePassed(now_, keys);
         }
-        keys_.insert(keys_.end(), keys.begin(), keys.end());
+        take(keys);
+    }
+
+    // The keys the console passes on, as it decides at the size the
+    // terminal has when they come.
+    void take(const std::vector<KeyCode>& keys) {
+        for (KeyCode key : keys) {
+            if (trellis::keyCountsAt(terminal_.size, key)) keys_.push_back({key, terminal_.size});
+        }
     }
 
     // As the terminal console takes a resize: nothing on the terminal is
@@ -150,8 +188,14 @@ private:
     ViewedTerminal viewed_;
     KeyDecoder decoder_;
     KeyDecoder::Time now_{};
-    std::deque<KeyCode> keys_;
+    // A key, and the size of the terminal when it was typed.
+    struct TypedKey {
+        KeyCode key;
+        TerminalSize typedAt;
+    };
+    std::deque<TypedKey> keys_;
     std::optional<ScreenGrid> lastFrame_;
+    std::optional<std::vector<float>> fieldsBeforeUnseenKey_;
 };
 
 }  // namespace

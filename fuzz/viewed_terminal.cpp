@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace trellis::fuzzing {
 
@@ -35,29 +38,30 @@ struct TerminalColours {
     bool bold;
 };
 
-// With direct colour the cell holds the palette's red, green and blue; the
-// emulator's own sixteen are made the palette's, in the palette's order, so
-// each reads back as its palette number, and an ANSI number sent instead
-// reads back as another wherever red and blue trade places.
+// The colours a cell in the frame must show: the palette as the
+// terminal's colour depth gives it.
 TerminalColours expectedColours(const Cell& cell, ColourDepth depth) {
     const auto foreground = static_cast<std::size_t>(cell.foreground & 15);
     const auto background = static_cast<std::size_t>(cell.background & 15);
+    const auto direct = [](std::size_t number) {
+        const std::uint32_t rgb = textPalette[number];
+        return pty::directColour(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF),
+                                 static_cast<int>(rgb & 0xFF));
+    };
     switch (depth) {
     case ColourDepth::Eight: return {ansiNumbers[foreground & 7], ansiNumbers[background & 7], foreground >= 8};
     case ColourDepth::Sixteen: return {ansiNumbers[foreground], ansiNumbers[background], false};
     case ColourDepth::Indexed256: return {indexed256Numbers[foreground], indexed256Numbers[background], false};
-    case ColourDepth::Direct: return {static_cast<int>(foreground), static_cast<int>(background), false};
+    case ColourDepth::Direct: return {direct(foreground), direct(background), false};
     }
     return {};
 }
 
-// The terminal's default colours count as light grey on black, reverse
-// video is undone.
-TerminalColours shownColours(const EmulatedCell& shown, ColourDepth depth) {
-    const TerminalColours defaults = expectedColours(Cell{' ', colour::LightGrey, colour::Black}, depth);
-    TerminalColours colours{shown.foreground == EmulatedCell::defaultColour ? defaults.foreground : shown.foreground,
-                            shown.background == EmulatedCell::defaultColour ? defaults.background : shown.background,
-                            shown.bold};
+// Reverse video undone. The terminal's default colours are its user's,
+// light or dark, and no colour of the palette: a cell left in them shows
+// the wrong colour.
+TerminalColours shownColours(const EmulatedCell& shown) {
+    TerminalColours colours{shown.foreground, shown.background, shown.bold};
     if (shown.reverse) std::swap(colours.foreground, colours.background);
     return colours;
 }
@@ -76,6 +80,21 @@ bool sameLook(const TerminalColours& shown, const TerminalColours& expected, boo
 // The erases of a control sequence: erase in display, in line, characters.
 bool isErase(char final) { return final == 'J' || final == 'K' || final == 'X'; }
 
+// What a repeat writes: the character printed just before it, its count
+// of times; nothing for any other sequence, or a repeat that follows no
+// character, which the emulator is left to take as it does.
+std::optional<std::string> repeatedText(char lastPrinted, std::string_view parameters, char final) {
+    if (final != 'b' || lastPrinted == 0) return std::nullopt;
+    const bool number = parameters.size() <= 4 && std::all_of(parameters.begin(), parameters.end(),
+                                                              [](char c) { return c >= '0' && c <= '9'; });
+    if (!number) return std::nullopt;
+    int count = 0;
+    for (char digit : parameters) count = count * 10 + (digit - '0');
+    return std::string(static_cast<std::size_t>(std::max(count, 1)), lastPrinted);
+}
+
+bool printable(char byte) { return byte >= 0x20 && byte <= 0x7E; }
+
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
@@ -84,39 +103,42 @@ bool isErase(char final) { return final == 'J' || final == 'K' || final == 'X'; 
 }  // namespace
 
 ViewedTerminal::ViewedTerminal(TerminalSize size, TerminalCapabilities capabilities)
-    : size_(size), capabilities_(std::move(capabilities)), screen_({size.rows, size.columns}) {
-    if (capabilities_.colours != ColourDepth::Direct) return;
-    for (int palette = 0; palette < 16; ++palette) {
-        const std::uint32_t rgb = textPalette[static_cast<std::size_t>(palette)];
-        screen_.setPaletteColour(palette, static_cast<std::uint8_t>(rgb >> 16),
-                                 static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
-    }
-}
+    : size_(size), capabilities_(std::move(capabilities)), screen_({size.rows, size.columns}) {}
 
 // Without bce each erase is played between a save and a restore of the
-// cursor, which keep the pen, in the default background.
+// cursor, which keep the pen, in the terminal's default rendition. A
+// repeat is played as the characters it repeats, as xterm shows it:
+// libvterm takes a repeat that ends in the last column but one as if it
+// had reached the last.
 void ViewedTerminal::play(std::string_view bytes) {
-    if (capabilities_.backColourErase) return screen_.take(bytes);
-    std::size_t from = 0;
+    std::string played;
+    char lastPrinted = 0;
     std::size_t at = 0;
     while (at < bytes.size()) {
         if (bytes[at] != '\x1b' || at + 1 >= bytes.size() || bytes[at + 1] != '[') {
-            ++at;
+            lastPrinted = printable(bytes[at]) ? bytes[at] : 0;
+            played += bytes[at++];
             continue;
         }
         std::size_t end = at + 2;
         while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
         if (end >= bytes.size()) break;
-        if (isErase(bytes[end])) {
-            screen_.take(bytes.substr(from, at - from));
-            screen_.take("\x1b" "7\x1b[49m");
-            screen_.take(bytes.substr(at, end + 1 - at));
-            screen_.take("\x1b" "8");
-            from = end + 1;
+        const std::string_view sequence = bytes.substr(at, end + 1 - at);
+        const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+        if (isErase(bytes[end]) && !capabilities_.backColourErase) {
+            played += "\x1b" "7\x1b[0m";
+            played += sequence;
+            played += "\x1b" "8";
+        } else if (const std::optional<std::string> repeated = repeatedText(lastPrinted, parameters, bytes[end])) {
+            played += *repeated;
+        } else {
+            played += sequence;
         }
+        lastPrinted = 0;
         at = end + 1;
     }
-    screen_.take(bytes.substr(from));
+    played += bytes.substr(at);
+    screen_.take(played);
 }
 
 void ViewedTerminal::resize(TerminalSize size) {
@@ -134,7 +156,7 @@ void ViewedTerminal::requireShows(const ScreenGrid& frame) const {
             const EmulatedCell shown = screen_.cell(row, column);
             const char character = displayable(cell.character);
             const TerminalColours expected = expectedColours(cell, capabilities_.colours);
-            const TerminalColours got = shownColours(shown, capabilities_.colours);
+            const TerminalColours got = shownColours(shown);
             if (shown.character == static_cast<unsigned char>(character) &&
                 sameLook(got, expected, character == ' ')) {
                 continue;
@@ -160,9 +182,17 @@ void ViewedTerminal::requireShows(const ScreenGrid& frame) const {
     }
 }
 
+// Each line of the notice from the first column of its row, every other
+// cell blank.
 void ViewedTerminal::requireShowsNotice() const {
-    const std::string notice(enlargeNotice.substr(0, static_cast<std::size_t>(size_.columns)));
-    if (screen_.rowText(1).substr(0, notice.size()) != notice) fail("no notice to enlarge: " + screen_.rowText(1));
+    const std::vector<std::string> lines = enlargeNotice(size_);
+    for (int row = 1; row <= size_.rows; ++row) {
+        const std::size_t index = static_cast<std::size_t>(row - 1);
+        std::string expected = index < lines.size() ? lines[index] : std::string();
+        expected.resize(static_cast<std::size_t>(size_.columns), ' ');
+        const std::string shown = screen_.rowText(row);
+        if (shown != expected) fail("row " + std::to_string(row) + " of the notice is '" + shown + "', not '" + expected + "'");
+    }
     if (screen_.cursor().visible) fail("the cursor is shown over the notice");
 }
 

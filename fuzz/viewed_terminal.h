@@ -12,8 +12,8 @@ namespace trellis::fuzzing {
 // libvterm playing what the renderer sends to a terminal of the given
 // capabilities, so a fuzzer can check it shows the frame the program meant.
 // libvterm erases in the current background; for a terminal without bce
-// every erase is played in the terminal's default background instead, as
-// such a terminal shows it.
+// every erase is played in the terminal's default colours instead, as such
+// a terminal shows it.
 class ViewedTerminal {
 public:
     ViewedTerminal(TerminalSize size, TerminalCapabilities capabilities);
@@ -26,7 +26,8 @@ public:
     // itself and any other as "?", each cell in its palette colours as the
     // terminal's colour depth shows them, the cursor where the frame has it
     // and only when the frame shows it; and below 80 x 24 the notice to
-    // enlarge the terminal, with no cursor.
+    // enlarge the terminal as it reads at the terminal's size, with no
+    // cursor.
     void requireShows(const ScreenGrid& frame) const;
 
 private:
