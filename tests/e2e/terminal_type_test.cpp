@@ -151,6 +151,19 @@ TEST_F(KeysAtHumanSpeed, EscPauseRestOfDownIsDown) {
     EXPECT_EQ(program.rowText(6).substr(22, 7), "      0") << program.dump();
 }
 
+// The second after a lone Esc runs out by itself: the Esc is a key of its
+// own, which a field ignores, and a 0 typed later is typed, not F10.
+TEST_F(KeysAtHumanSpeed, EscLongerThanASecondBeforeZeroTypesZero) {
+    program.send("9");
+    ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      9"; }))
+        << program.dump();
+    program.send(keys::Esc);
+    std::this_thread::sleep_for(1200ms);
+    program.send("0");
+    EXPECT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "     90"; }))
+        << program.dump();
+}
+
 TEST_F(KeysAtHumanSpeed, EscAndFiveInOneReadTypesFive) {
     program.send(std::string(keys::Esc) + "5");
     EXPECT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      5"; }))
