@@ -36,7 +36,7 @@ TerminalSize currentSize() {
 
 bool keyCountsAt(TerminalSize size, KeyCode key) {
     const bool fits = size.rows >= neededRows && size.columns >= neededColumns;
-    return fits || key == key::Interrupt || key == KeyCode::ordinary(26);
+    return fits || key == key::Interrupt;
 }
 
 TerminalConsole::Opening TerminalConsole::open() {

@@ -14,7 +14,8 @@
 namespace trellis {
 
 // While the terminal is too small to show the screens, the keys typed would
-// act unseen: only Ctrl+C, which ends the program, and Ctrl+Z count.
+// act unseen: only Ctrl+C, which ends the program, counts. (Ctrl+Z never
+// comes as a key: the terminal turns it into the stop signal.)
 bool keyCountsAt(TerminalSize size, KeyCode key);
 
 // The console of a real terminal on standard input and output: frames go

@@ -131,12 +131,11 @@ TEST(TerminalHandover, EntersAndLeavesTheAlternateScreenAndTheKeypadMode) {
     EXPECT_EQ(handBackSequence(linux), "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h\x1b[0 q");
 }
 
-TEST(TooSmallATerminal, DropsEveryKeyButCtrlCAndCtrlZ) {
-    const KeyCode ctrlZ = KeyCode::ordinary(26);
+TEST(TooSmallATerminal, DropsEveryKeyButCtrlC) {
     for (TerminalSize size : {TerminalSize{24, 79}, TerminalSize{23, 80}, TerminalSize{10, 40}}) {
         EXPECT_TRUE(keyCountsAt(size, key::Interrupt));
-        EXPECT_TRUE(keyCountsAt(size, ctrlZ));
-        for (KeyCode dropped : {KeyCode::ordinary('c'), KeyCode::ordinary('5'), key::F10, key::Enter, key::Unlisted}) {
+        for (KeyCode dropped : {KeyCode::ordinary('c'), KeyCode::ordinary('5'), key::F10, key::Enter, key::Unlisted,
+                                KeyCode::ordinary(26)}) {
             EXPECT_FALSE(keyCountsAt(size, dropped)) << size.columns << " x " << size.rows;
         }
     }
