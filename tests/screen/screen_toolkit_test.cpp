@@ -16,7 +16,9 @@ class ScreenToolkitTest : public testing::Test {
 protected:
     ScreenToolkitTest() {
         screen.display = {"Y", colour::BrightWhite, colour::Blue};
-        screen.useNormalColours();
+        // Another screen's field colours are still selected, so opening a
+        // screen must select the normal colours itself.
+        screen.useFieldColours();
         screen.moveTo(3, 7, ShowCursor::Yes, nearFullBlock);
         screen.write("left over");
     }
@@ -39,6 +41,11 @@ TEST_F(ScreenToolkitTest, OpeningAScreenClearsItWithTheStatusLineAndHomesTheCurs
         EXPECT_EQ(screen.grid().cursor.row, 1);
         EXPECT_EQ(screen.grid().cursor.column, 1);
         EXPECT_FALSE(screen.grid().cursor.pendingWrap);
+
+        // The screen's own rows follow in the normal colours.
+        screen.write("T");
+        EXPECT_EQ(screen.grid().at(1, 1), (Cell{'T', colour::BrightWhite, colour::Blue}));
+        screen.useFieldColours();
     }
 }
 
