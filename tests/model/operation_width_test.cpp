@@ -36,6 +36,23 @@ TEST(OperationWidths, NewSecuritiesEarnTheirYieldInDoublePrecision) {
     EXPECT_EQ(model.income(IncomeRow::investmentIncome, 2), 30'853.7f);
 }
 
+// Year 2 earns 20 % on 189,927 of securities, rounded on its own to
+// 37,985.40234375, plus 20 % of 439,421.2109375 of new securities, added in
+// double: 125,869.7. Both yields summed in double before one rounding give
+// 125,869.6.
+TEST(OperationWidths, SecuritiesHeldEarnTheirYieldRoundedOnItsOwn) {
+    const ProjectionModel model = projected(
+        {.cash = 48'753, .receivables = 27'484, .inventory = 113'139, .netFixedAssets = 223'481,
+         .securities = 189'927, .otherAssets = 31'924, .payables = 21'789, .debt = 264'833,
+         .otherLiabilities = 21'925},
+        {.priorYearSales = 582'558, .salesGrowthPct = 19, .cogsPct = 1, .gaExpensePct = 4,
+         .sellingExpensePct = 1, .incomeTaxPct = 46, .depreciationPct = 44, .securitiesYieldPct = 20,
+         .debtInterestPct = 3, .payablesTurnover = 3.9f, .receivablesTurnover = 9.8f,
+         .inventoryTurnover = 6.1f});
+    ASSERT_EQ(model.balance(BalanceRow::newSecurities, 1), 439'421.2109375);
+    EXPECT_EQ(model.income(IncomeRow::investmentIncome, 2), 125'869.7f);
+}
+
 // Year 1 ends 182,893.25 overdrawn. Year 2 pays 19 % on 87,187 of debt,
 // rounded on its own to 16,565.529296875, and 19 % of the overdraft, taken
 // in double: 51,315.2. The overdraft's interest rounded to a single first
@@ -51,6 +68,23 @@ TEST(OperationWidths, InterestOnNegativeCashIsTakenInDoublePrecision) {
          .inventoryTurnover = 3.4f});
     ASSERT_EQ(model.balance(BalanceRow::cash, 1), -182'893.25);
     EXPECT_EQ(model.income(IncomeRow::interestExpense, 2), 51'315.2f);
+}
+
+// Year 1 ends 14,735.84375 overdrawn. Year 2 pays 22 % on 245,968 of debt,
+// rounded on its own to 54,112.9609375, and 22 % of the overdraft, taken in
+// double: 57,354.9. Both interests summed in double before one rounding
+// give 57,354.8.
+TEST(OperationWidths, InterestOnTheDebtIsRoundedOnItsOwn) {
+    const ProjectionModel model = projected(
+        {.cash = 60'205, .receivables = 167'116, .inventory = 37'142, .netFixedAssets = 225'617,
+         .securities = 138'559, .otherAssets = 26'600, .payables = 30'862, .debt = 245'968,
+         .otherLiabilities = 12'316},
+        {.priorYearSales = 525'914, .salesGrowthPct = -1, .cogsPct = 16, .gaExpensePct = 9,
+         .sellingExpensePct = 28, .incomeTaxPct = 39, .depreciationPct = 6, .securitiesYieldPct = 39,
+         .debtInterestPct = 22, .payablesTurnover = 9.5f, .receivablesTurnover = 1.3f,
+         .inventoryTurnover = 7.5f});
+    ASSERT_EQ(model.balance(BalanceRow::cash, 1), -14'735.84375);
+    EXPECT_EQ(model.income(IncomeRow::interestExpense, 2), 57'354.9f);
 }
 
 }  // namespace
