@@ -35,13 +35,14 @@ protected:
     }
 
     // From the main menu to the income statement, in the mode the menu key
-    // chooses.
-    void typeWorkedExample(std::string_view menuKey = "M") {
+    // chooses, with the worked example's assumptions unless others are given.
+    void typeWorkedExample(std::string_view menuKey = "M",
+                           const support::AssumptionValues& assumptions = workedAssumptions) {
         console.type(menuKey);
         typeFields(typedFields(workedOpening));
         console.type({key::F10});
         console.type("y");
-        typeFields(typedFields(workedAssumptions));
+        typeFields(typedFields(assumptions));
         console.type({key::F10});
     }
 
@@ -86,12 +87,7 @@ TEST_F(ProgramLoopTest, TypedGrowthGrowsTheSalesAsPrinted) {
         support::AssumptionValues assumptions = workedAssumptions;
         assumptions.priorYearSales = c.priorYearSales;
         assumptions.salesGrowthPct = c.salesGrowthPct;
-        console.type("M");
-        typeFields(typedFields(workedOpening));
-        console.type({key::F10});
-        console.type("y");
-        typeFields(typedFields(assumptions));
-        console.type({key::F10});
+        typeWorkedExample("M", assumptions);
         run();
         ASSERT_TRUE(rowHas(2, "Income Statement")) << c.salesGrowthPct << " %";
         EXPECT_EQ(screen.rowText(6).substr(0, c.salesRow.size()), c.salesRow) << c.salesGrowthPct << " %";
