@@ -17,8 +17,10 @@
 namespace trellis {
 namespace {
 
+using testkit::assumptionInput;
 using testkit::ModelRange;
 using testkit::modelRanges;
+using testkit::openingInput;
 using testkit::ProgramEnded;
 using testkit::ScriptEnded;
 using testkit::TestConsole;
@@ -153,32 +155,31 @@ struct ShownValue {
 constexpr std::string_view amount = "###,###";
 
 constexpr auto openingValues = std::to_array<ShownValue>({
-    {"cash", 6, 23, amount, [](const ProjectionModel& m) { return m.opening.cash; }},
-    {"receivables", 8, 23, amount, [](const ProjectionModel& m) { return m.opening.receivables; }},
-    {"inventory", 10, 23, amount, [](const ProjectionModel& m) { return m.opening.inventory; }},
-    {"net fixed assets", 12, 23, amount, [](const ProjectionModel& m) { return m.opening.netFixedAssets; }},
-    {"securities", 14, 23, amount, [](const ProjectionModel& m) { return m.opening.securities; }},
-    {"other assets", 16, 23, amount, [](const ProjectionModel& m) { return m.opening.otherAssets; }},
-    {"payables", 6, 62, amount, [](const ProjectionModel& m) { return m.opening.payables; }},
-    {"debt", 8, 62, amount, [](const ProjectionModel& m) { return m.opening.debt; }},
-    {"other liabilities", 10, 62, amount, [](const ProjectionModel& m) { return m.opening.otherLiabilities; }},
+    {"cash", 6, 23, amount, openingInput<&OpeningBalance::cash>},
+    {"receivables", 8, 23, amount, openingInput<&OpeningBalance::receivables>},
+    {"inventory", 10, 23, amount, openingInput<&OpeningBalance::inventory>},
+    {"net fixed assets", 12, 23, amount, openingInput<&OpeningBalance::netFixedAssets>},
+    {"securities", 14, 23, amount, openingInput<&OpeningBalance::securities>},
+    {"other assets", 16, 23, amount, openingInput<&OpeningBalance::otherAssets>},
+    {"payables", 6, 62, amount, openingInput<&OpeningBalance::payables>},
+    {"debt", 8, 62, amount, openingInput<&OpeningBalance::debt>},
+    {"other liabilities", 10, 62, amount, openingInput<&OpeningBalance::otherLiabilities>},
 });
 
 constexpr auto assumptionValues = std::to_array<ShownValue>({
-    {"total assets", 2, 71, "#,###,###", [](const ProjectionModel& m) { return m.opening.totalAssets; }, false},
-    {"prior year's sales", 4, 24, amount, [](const ProjectionModel& m) { return m.assumptions.priorYearSales; }},
-    {"sales growth", 7, 22, "###", [](const ProjectionModel& m) { return m.assumptions.salesGrowthPct; }},
-    {"cost of goods sold", 10, 23, "##", [](const ProjectionModel& m) { return m.assumptions.cogsPct; }},
-    {"G&A expense", 12, 23, "##", [](const ProjectionModel& m) { return m.assumptions.gaExpensePct; }},
-    {"selling expense", 14, 23, "##", [](const ProjectionModel& m) { return m.assumptions.sellingExpensePct; }},
-    {"income tax", 17, 23, "##", [](const ProjectionModel& m) { return m.assumptions.incomeTaxPct; }},
-    {"depreciation", 19, 23, "##", [](const ProjectionModel& m) { return m.assumptions.depreciationPct; }},
-    {"securities yield", 7, 64, "##", [](const ProjectionModel& m) { return m.assumptions.securitiesYieldPct; }},
-    {"debt interest", 9, 64, "##", [](const ProjectionModel& m) { return m.assumptions.debtInterestPct; }},
-    {"payables turnover", 12, 63, "#.#", [](const ProjectionModel& m) { return m.assumptions.payablesTurnover; }},
-    {"receivables turnover", 14, 63, "#.#",
-     [](const ProjectionModel& m) { return m.assumptions.receivablesTurnover; }},
-    {"inventory turnover", 16, 63, "#.#", [](const ProjectionModel& m) { return m.assumptions.inventoryTurnover; }},
+    {"total assets", 2, 71, "#,###,###", openingInput<&OpeningBalance::totalAssets>, false},
+    {"prior year's sales", 4, 24, amount, assumptionInput<&Assumptions::priorYearSales>},
+    {"sales growth", 7, 22, "###", assumptionInput<&Assumptions::salesGrowthPct>},
+    {"cost of goods sold", 10, 23, "##", assumptionInput<&Assumptions::cogsPct>},
+    {"G&A expense", 12, 23, "##", assumptionInput<&Assumptions::gaExpensePct>},
+    {"selling expense", 14, 23, "##", assumptionInput<&Assumptions::sellingExpensePct>},
+    {"income tax", 17, 23, "##", assumptionInput<&Assumptions::incomeTaxPct>},
+    {"depreciation", 19, 23, "##", assumptionInput<&Assumptions::depreciationPct>},
+    {"securities yield", 7, 64, "##", assumptionInput<&Assumptions::securitiesYieldPct>},
+    {"debt interest", 9, 64, "##", assumptionInput<&Assumptions::debtInterestPct>},
+    {"payables turnover", 12, 63, "#.#", assumptionInput<&Assumptions::payablesTurnover>},
+    {"receivables turnover", 14, 63, "#.#", assumptionInput<&Assumptions::receivablesTurnover>},
+    {"inventory turnover", 16, 63, "#.#", assumptionInput<&Assumptions::inventoryTurnover>},
 });
 
 std::string cellsText(const ScreenGrid& frame, int row, int column, std::size_t width) {

@@ -20,6 +20,17 @@ inline bool isTenthsFigure(float value) {
     return false;
 }
 
+// One input of the model, read through the member that holds it.
+template <float OpeningBalance::*amount>
+float openingInput(const ProjectionModel& model) {
+    return model.opening.*amount;
+}
+
+template <float Assumptions::*value>
+float assumptionInput(const ProjectionModel& model) {
+    return model.assumptions.*value;
+}
+
 struct ModelRange {
     const char* name;
     float (*read)(const ProjectionModel&);
@@ -31,29 +42,27 @@ inline constexpr auto twoDigits = [](float v) { return isWholeWithin(v, 0, 99); 
 
 // What each input field can hold, whatever the keys typed into it.
 inline constexpr auto modelRanges = std::to_array<ModelRange>({
-    {"cash", [](const ProjectionModel& m) { return m.opening.cash; }, sixDigits},
-    {"receivables", [](const ProjectionModel& m) { return m.opening.receivables; }, sixDigits},
-    {"inventory", [](const ProjectionModel& m) { return m.opening.inventory; }, sixDigits},
-    {"net fixed assets", [](const ProjectionModel& m) { return m.opening.netFixedAssets; }, sixDigits},
-    {"securities", [](const ProjectionModel& m) { return m.opening.securities; }, sixDigits},
-    {"other assets", [](const ProjectionModel& m) { return m.opening.otherAssets; }, sixDigits},
-    {"payables", [](const ProjectionModel& m) { return m.opening.payables; }, sixDigits},
-    {"debt", [](const ProjectionModel& m) { return m.opening.debt; }, sixDigits},
-    {"other liabilities", [](const ProjectionModel& m) { return m.opening.otherLiabilities; }, sixDigits},
-    {"prior year's sales", [](const ProjectionModel& m) { return m.assumptions.priorYearSales; }, sixDigits},
-    {"sales growth", [](const ProjectionModel& m) { return m.assumptions.salesGrowthPct; },
-     [](float v) { return isWholeWithin(v, -99, 999); }},
-    {"cost of goods sold", [](const ProjectionModel& m) { return m.assumptions.cogsPct; }, twoDigits},
-    {"G&A expense", [](const ProjectionModel& m) { return m.assumptions.gaExpensePct; }, twoDigits},
-    {"selling expense", [](const ProjectionModel& m) { return m.assumptions.sellingExpensePct; }, twoDigits},
-    {"income tax", [](const ProjectionModel& m) { return m.assumptions.incomeTaxPct; }, twoDigits},
-    {"depreciation", [](const ProjectionModel& m) { return m.assumptions.depreciationPct; }, twoDigits},
-    {"securities yield", [](const ProjectionModel& m) { return m.assumptions.securitiesYieldPct; }, twoDigits},
-    {"debt interest", [](const ProjectionModel& m) { return m.assumptions.debtInterestPct; }, twoDigits},
-    {"payables turnover", [](const ProjectionModel& m) { return m.assumptions.payablesTurnover; }, isTenthsFigure},
-    {"receivables turnover", [](const ProjectionModel& m) { return m.assumptions.receivablesTurnover; },
-     isTenthsFigure},
-    {"inventory turnover", [](const ProjectionModel& m) { return m.assumptions.inventoryTurnover; }, isTenthsFigure},
+    {"cash", openingInput<&OpeningBalance::cash>, sixDigits},
+    {"receivables", openingInput<&OpeningBalance::receivables>, sixDigits},
+    {"inventory", openingInput<&OpeningBalance::inventory>, sixDigits},
+    {"net fixed assets", openingInput<&OpeningBalance::netFixedAssets>, sixDigits},
+    {"securities", openingInput<&OpeningBalance::securities>, sixDigits},
+    {"other assets", openingInput<&OpeningBalance::otherAssets>, sixDigits},
+    {"payables", openingInput<&OpeningBalance::payables>, sixDigits},
+    {"debt", openingInput<&OpeningBalance::debt>, sixDigits},
+    {"other liabilities", openingInput<&OpeningBalance::otherLiabilities>, sixDigits},
+    {"prior year's sales", assumptionInput<&Assumptions::priorYearSales>, sixDigits},
+    {"sales growth", assumptionInput<&Assumptions::salesGrowthPct>, [](float v) { return isWholeWithin(v, -99, 999); }},
+    {"cost of goods sold", assumptionInput<&Assumptions::cogsPct>, twoDigits},
+    {"G&A expense", assumptionInput<&Assumptions::gaExpensePct>, twoDigits},
+    {"selling expense", assumptionInput<&Assumptions::sellingExpensePct>, twoDigits},
+    {"income tax", assumptionInput<&Assumptions::incomeTaxPct>, twoDigits},
+    {"depreciation", assumptionInput<&Assumptions::depreciationPct>, twoDigits},
+    {"securities yield", assumptionInput<&Assumptions::securitiesYieldPct>, twoDigits},
+    {"debt interest", assumptionInput<&Assumptions::debtInterestPct>, twoDigits},
+    {"payables turnover", assumptionInput<&Assumptions::payablesTurnover>, isTenthsFigure},
+    {"receivables turnover", assumptionInput<&Assumptions::receivablesTurnover>, isTenthsFigure},
+    {"inventory turnover", assumptionInput<&Assumptions::inventoryTurnover>, isTenthsFigure},
 });
 
 }  // namespace trellis::testkit
