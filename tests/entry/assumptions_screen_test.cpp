@@ -243,7 +243,7 @@ TEST_F(AssumptionsScreenTest, ContinuesWhenEveryLimitHolds) {
     EXPECT_EQ(run(), FieldExit::Continue);
     EXPECT_EQ(console.bells, 0);
     EXPECT_EQ(model.assumptions.cogsPct, 60);
-    EXPECT_EQ(model.rates.growthFactor, 10.0f / 100 + 1);
+    EXPECT_EQ(model.rates.growthFactor, 1.1f);  // 10 % growth
 }
 
 TEST_F(AssumptionsScreenTest, ARefusalResumesAtTheFieldAtFaultWithoutDrawing) {
