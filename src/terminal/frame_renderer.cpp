@@ -46,8 +46,6 @@ char displayable(char character) {
     return code >= 32 && code < 127 ? character : '?';
 }
 
-bool fitsProgram(TerminalSize size) { return size.rows >= neededRows && size.columns >= neededColumns; }
-
 int shownRows(TerminalSize size) { return std::min(size.rows, screenRows); }
 
 CursorLook lookOf(CursorShape shape) {
@@ -558,7 +556,7 @@ std::vector<std::string> enlargeNotice(TerminalSize size) {
 }
 
 std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
-    if (!fitsProgram(terminal.size)) return showNotice(terminal);
+    if (!fitsTheScreens(terminal.size)) return showNotice(terminal);
     if (!terminal.shown) return repaint(frame, terminal);
 
     TerminalState changed = terminal;

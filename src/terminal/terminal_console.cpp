@@ -35,8 +35,7 @@ TerminalSize currentSize() {
 }  // namespace
 
 bool keyCountsAt(TerminalSize size, KeyCode key) {
-    const bool fits = size.rows >= neededRows && size.columns >= neededColumns;
-    return fits || key == key::Interrupt;
+    return fitsTheScreens(size) || key == key::Interrupt;
 }
 
 TerminalConsole::Opening TerminalConsole::open() {
