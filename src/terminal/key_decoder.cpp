@@ -7,6 +7,14 @@ namespace {
 
 constexpr std::uint8_t escape = 0x1B;
 
+// How long the bytes held of a key wait for the next one, at any stage. A
+// person takes a while for the key after Esc, and a slow serial or mobile
+// link, or ssh under load, may split a sequence across reads; a second, as
+// terminal libraries wait by default, covers both. Little is lost by the
+// wait: a lone Esc does something only where any key does, and a key typed
+// after it ends the wait.
+constexpr std::chrono::milliseconds nextByteWait{1000};
+
 // The byte classes of an escape sequence: Esc [, then parameter bytes, then
 // intermediate bytes, then one final byte.
 bool isParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -113,7 +121,7 @@ void KeyDecoder::feed(std::uint8_t byte, Time at, std::vector<KeyCode>& keys) {
     case Stage::SingleShift: inSingleShift(byte, keys); break;
     case Stage::Character: inCharacter(byte, keys); break;
     }
-    if (held_.stage != Stage::Idle) held_.deadline = at + waitAfter(held_.stage);
+    if (held_.stage != Stage::Idle) held_.deadline = at + nextByteWait;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
@@ -132,13 +140,6 @@ void KeyDecoder::timePassed(Time now, std::vector<KeyCode>& keys) {
     }
     finish(key::Unlisted, keys);
 }
-
-// A person takes a while for the key after Esc, and a slow serial or mobile
-// link, or ssh under load, may split a sequence across reads; a second, as
-// terminal libraries wait by default, covers both. Little is lost by the
-// wait: a lone Esc does something only where any key does, and a key typed
-// after it ends the wait.
-std::chrono::milliseconds KeyDecoder::waitAfter(Stage) { return std::chrono::milliseconds{1000}; }
 
 void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte == escape) {

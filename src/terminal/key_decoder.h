@@ -60,9 +60,6 @@ private:
         Character,         // within a multi-byte UTF-8 character
     };
 
-    // How long the bytes held at `stage` wait for the next one.
-    static std::chrono::milliseconds waitAfter(Stage stage);
-
     void startKey(std::uint8_t byte, std::vector<KeyCode>& keys);
     void afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys);
     void inControlSequence(std::uint8_t byte, std::vector<KeyCode>& keys);
