@@ -185,10 +185,7 @@ void KeyDecoder::afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys) {
         // The key as if no Esc had come before it: Esc then Ctrl+C is the
         // interrupt key, and with Esc Esc [ A (rxvt's Alt+Up) the second Esc
         // begins the cursor key.
-        held_ = Held{};
-        beginKey();
-        match(byte);
-        startKey(byte, keys);
+        startAfresh(byte, keys);
     }
 }
 
@@ -284,9 +281,16 @@ void KeyDecoder::finish(KeyCode key, std::vector<KeyCode>& keys) {
     held_ = Held{};
 }
 
+// A described key is taken only where the table's reading of a key ends,
+// and a byte that breaks the reading off ends none: what came before it is
+// unlisted whatever the description says.
 void KeyDecoder::breakOff(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    held_.matched -= 1;
-    finish(key::Unlisted, keys);
+    keys.push_back(key::Unlisted);
+    startAfresh(byte, keys);
+}
+
+void KeyDecoder::startAfresh(std::uint8_t byte, std::vector<KeyCode>& keys) {
+    held_ = Held{};
     beginKey();
     match(byte);
     startKey(byte, keys);

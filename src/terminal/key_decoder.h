@@ -81,6 +81,8 @@ private:
     // A byte that cannot continue the key being read: what came before it
     // is one unlisted key, and the byte starts a key of its own.
     void breakOff(std::uint8_t byte, std::vector<KeyCode>& keys);
+    // Drops what is held and reads `byte` as the first of a key.
+    void startAfresh(std::uint8_t byte, std::vector<KeyCode>& keys);
 
     // The described keys the decoder matches, at most one for each bit of
     // `Held::candidates`.
