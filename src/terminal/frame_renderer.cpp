@@ -255,6 +255,14 @@ void putCell(Paint& paint, CellPosition at, const Cell& cell) {
     stepPast(paint, at);
 }
 
+// Writing `count` cells of one character: one by one, or the first and a
+// repeat of it where the terminal repeats and that is shorter.
+std::size_t runBytes(const Paint& paint, int count) {
+    const auto oneByOne = static_cast<std::size_t>(count);
+    if (!paint.can().repeatsCharacter || count < 2) return oneByOne;
+    return std::min(oneByOne, 1 + countedSequence(count - 1, 'b').size());
+}
+
 // The last column a repeat of the cell at `column` should reach: the last
 // changed one of the cells just like it that follow, where repeating is
 // shorter than writing them all.
@@ -265,8 +273,8 @@ int repeatReach(Paint& paint, int row, int column) {
     for (int next = column + 1; next <= screenColumns && paint.frame.at(row, next) == cell; ++next) {
         if (paint.shown().at(row, next) != cell) reach = next;
     }
-    const int repeats = reach - column;
-    return countedSequence(repeats, 'b').size() < static_cast<std::size_t>(repeats) ? reach : column;
+    const int cells = reach - column + 1;
+    return runBytes(paint, cells) < static_cast<std::size_t>(cells) ? reach : column;
 }
 
 // Writes the changed cell at `column`, and the cells like it that a repeat
@@ -305,11 +313,7 @@ bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
         if (paint.frame.at(row, column) != *blank) return false;
         if (paint.shown().at(row, column) != *blank) lastChange = column;
     }
-    const int changed = lastChange - fromColumn + 1;
-    std::size_t writing = static_cast<std::size_t>(changed);
-    if (paint.can().repeatsCharacter && changed > 1) {
-        writing = std::min(writing, 1 + countedSequence(changed - 1, 'b').size());
-    }
+    std::size_t writing = runBytes(paint, lastChange - fromColumn + 1);
     writing += penChange(paint, coloursOf(wanted), Swapping::Allowed).bytes.size();
     std::size_t erasing = eraseToLineEnd.size();
     if (paint.can().backColourErase) erasing += penChange(paint, coloursOf(*blank), Swapping::Not).bytes.size();
