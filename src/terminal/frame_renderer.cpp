@@ -502,13 +502,13 @@ std::string showNotice(TerminalState& terminal) {
         bytes += lines[static_cast<std::size_t>(row - 1)];
     }
 
-    TerminalState noticed;
-    noticed.capabilities = std::move(terminal.capabilities);
-    noticed.size = terminal.size;
-    noticed.showsNotice = true;
-    noticed.cursorShown = false;
-    noticed.cursorLook = terminal.cursorLook;
-    terminal = std::move(noticed);
+    // Nothing of a frame is known behind the notice, and the cursor keeps
+    // the shape it had, for the notice sends none.
+    const std::optional<CursorLook> look = terminal.cursorLook;
+    forgetTerminal(terminal, terminal.size);
+    terminal.showsNotice = true;
+    terminal.cursorShown = false;
+    terminal.cursorLook = look;
     return bytes;
 }
 
