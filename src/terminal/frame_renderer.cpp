@@ -46,8 +46,6 @@ char displayable(char character) {
     return code >= 32 && code < 127 ? character : '?';
 }
 
-bool fitsProgram(TerminalSize size) { return size.rows >= neededRows && size.columns >= neededColumns; }
-
 int shownRows(TerminalSize size) { return std::min(size.rows, screenRows); }
 
 CursorLook lookOf(CursorShape shape) {
@@ -257,6 +255,14 @@ void putCell(Paint& paint, CellPosition at, const Cell& cell) {
     stepPast(paint, at);
 }
 
+// Writing `count` cells of one character: one by one, or the first and a
+// repeat of it where the terminal repeats and that is shorter.
+std::size_t runBytes(const Paint& paint, int count) {
+    const auto oneByOne = static_cast<std::size_t>(count);
+    if (!paint.can().repeatsCharacter || count < 2) return oneByOne;
+    return std::min(oneByOne, 1 + countedSequence(count - 1, 'b').size());
+}
+
 // The last column a repeat of the cell at `column` should reach: the last
 // changed one of the cells just like it that follow, where repeating is
 // shorter than writing them all.
@@ -267,8 +273,8 @@ int repeatReach(Paint& paint, int row, int column) {
     for (int next = column + 1; next <= screenColumns && paint.frame.at(row, next) == cell; ++next) {
         if (paint.shown().at(row, next) != cell) reach = next;
     }
-    const int repeats = reach - column;
-    return countedSequence(repeats, 'b').size() < static_cast<std::size_t>(repeats) ? reach : column;
+    const int cells = reach - column + 1;
+    return runBytes(paint, cells) < static_cast<std::size_t>(cells) ? reach : column;
 }
 
 // Writes the changed cell at `column`, and the cells like it that a repeat
@@ -307,11 +313,7 @@ bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
         if (paint.frame.at(row, column) != *blank) return false;
         if (paint.shown().at(row, column) != *blank) lastChange = column;
     }
-    const int changed = lastChange - fromColumn + 1;
-    std::size_t writing = static_cast<std::size_t>(changed);
-    if (paint.can().repeatsCharacter && changed > 1) {
-        writing = std::min(writing, 1 + countedSequence(changed - 1, 'b').size());
-    }
+    std::size_t writing = runBytes(paint, lastChange - fromColumn + 1);
     writing += penChange(paint, coloursOf(wanted), Swapping::Allowed).bytes.size();
     std::size_t erasing = eraseToLineEnd.size();
     if (paint.can().backColourErase) erasing += penChange(paint, coloursOf(*blank), Swapping::Not).bytes.size();
@@ -500,13 +502,13 @@ std::string showNotice(TerminalState& terminal) {
         bytes += lines[static_cast<std::size_t>(row - 1)];
     }
 
-    TerminalState noticed;
-    noticed.capabilities = std::move(terminal.capabilities);
-    noticed.size = terminal.size;
-    noticed.showsNotice = true;
-    noticed.cursorShown = false;
-    noticed.cursorLook = terminal.cursorLook;
-    terminal = std::move(noticed);
+    // Nothing of a frame is known behind the notice, and the cursor keeps
+    // the shape it had, for the notice sends none.
+    const std::optional<CursorLook> look = terminal.cursorLook;
+    forgetTerminal(terminal, terminal.size);
+    terminal.showsNotice = true;
+    terminal.cursorShown = false;
+    terminal.cursorLook = look;
     return bytes;
 }
 
@@ -558,7 +560,7 @@ std::vector<std::string> enlargeNotice(TerminalSize size) {
 }
 
 std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
-    if (!fitsProgram(terminal.size)) return showNotice(terminal);
+    if (!fitsTheScreens(terminal.size)) return showNotice(terminal);
     if (!terminal.shown) return repaint(frame, terminal);
 
     TerminalState changed = terminal;

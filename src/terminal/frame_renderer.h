@@ -28,6 +28,9 @@ struct TerminalSize {
     friend constexpr bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// Smaller, the terminal shows the notice to enlarge it instead of a screen.
+constexpr bool fitsTheScreens(TerminalSize size) { return size.rows >= neededRows && size.columns >= neededColumns; }
+
 // The colour a terminal gives after a reset, its own and no colour of the
 // palette: what a terminal without back colour erase leaves where it erases.
 inline constexpr std::uint8_t terminalsOwnColour = 0xFF;

@@ -7,6 +7,14 @@ namespace {
 
 constexpr std::uint8_t escape = 0x1B;
 
+// How long the bytes held of a key wait for the next one, at any stage. A
+// person takes a while for the key after Esc, and a slow serial or mobile
+// link, or ssh under load, may split a sequence across reads; a second, as
+// terminal libraries wait by default, covers both. Little is lost by the
+// wait: a lone Esc does something only where any key does, and a key typed
+// after it ends the wait.
+constexpr std::chrono::milliseconds nextByteWait{1000};
+
 // The byte classes of an escape sequence: Esc [, then parameter bytes, then
 // intermediate bytes, then one final byte.
 bool isParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -113,7 +121,7 @@ void KeyDecoder::feed(std::uint8_t byte, Time at, std::vector<KeyCode>& keys) {
     case Stage::SingleShift: inSingleShift(byte, keys); break;
     case Stage::Character: inCharacter(byte, keys); break;
     }
-    if (held_.stage != Stage::Idle) held_.deadline = at + waitAfter(held_.stage);
+    if (held_.stage != Stage::Idle) held_.deadline = at + nextByteWait;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
@@ -132,13 +140,6 @@ void KeyDecoder::timePassed(Time now, std::vector<KeyCode>& keys) {
     }
     finish(key::Unlisted, keys);
 }
-
-// A person takes a while for the key after Esc, and a slow serial or mobile
-// link, or ssh under load, may split a sequence across reads; a second, as
-// terminal libraries wait by default, covers both. Little is lost by the
-// wait: a lone Esc does something only where any key does, and a key typed
-// after it ends the wait.
-std::chrono::milliseconds KeyDecoder::waitAfter(Stage) { return std::chrono::milliseconds{1000}; }
 
 void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte == escape) {
@@ -184,10 +185,7 @@ void KeyDecoder::afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys) {
         // The key as if no Esc had come before it: Esc then Ctrl+C is the
         // interrupt key, and with Esc Esc [ A (rxvt's Alt+Up) the second Esc
         // begins the cursor key.
-        held_ = Held{};
-        beginKey();
-        match(byte);
-        startKey(byte, keys);
+        startAfresh(byte, keys);
     }
 }
 
@@ -283,9 +281,16 @@ void KeyDecoder::finish(KeyCode key, std::vector<KeyCode>& keys) {
     held_ = Held{};
 }
 
+// A described key is taken only where the table's reading of a key ends,
+// and a byte that breaks the reading off ends none: what came before it is
+// unlisted whatever the description says.
 void KeyDecoder::breakOff(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    held_.matched -= 1;
-    finish(key::Unlisted, keys);
+    keys.push_back(key::Unlisted);
+    startAfresh(byte, keys);
+}
+
+void KeyDecoder::startAfresh(std::uint8_t byte, std::vector<KeyCode>& keys) {
+    held_ = Held{};
     beginKey();
     match(byte);
     startKey(byte, keys);

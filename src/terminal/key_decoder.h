@@ -60,9 +60,6 @@ private:
         Character,         // within a multi-byte UTF-8 character
     };
 
-    // How long the bytes held at `stage` wait for the next one.
-    static std::chrono::milliseconds waitAfter(Stage stage);
-
     void startKey(std::uint8_t byte, std::vector<KeyCode>& keys);
     void afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys);
     void inControlSequence(std::uint8_t byte, std::vector<KeyCode>& keys);
@@ -84,6 +81,8 @@ private:
     // A byte that cannot continue the key being read: what came before it
     // is one unlisted key, and the byte starts a key of its own.
     void breakOff(std::uint8_t byte, std::vector<KeyCode>& keys);
+    // Drops what is held and reads `byte` as the first of a key.
+    void startAfresh(std::uint8_t byte, std::vector<KeyCode>& keys);
 
     // The described keys the decoder matches, at most one for each bit of
     // `Held::candidates`.

@@ -35,8 +35,7 @@ TerminalSize currentSize() {
 }  // namespace
 
 bool keyCountsAt(TerminalSize size, KeyCode key) {
-    const bool fits = size.rows >= neededRows && size.columns >= neededColumns;
-    return fits || key == key::Interrupt;
+    return fitsTheScreens(size) || key == key::Interrupt;
 }
 
 TerminalConsole::Opening TerminalConsole::open() {
@@ -78,18 +77,11 @@ std::optional<KeyCode> TerminalConsole::readKey(KeyWait wait) {
     return key;
 }
 
+// The hand-back clears the screen and shows the cursor itself, so the
+// last frame needs no closing touch; what waits to be sent goes with it,
+// the take-over too where no key was read yet.
 void TerminalConsole::endProgram(int status) {
-    std::string bytes = std::exchange(unsent_, {});
-    bytes += std::exchange(bells_, {});
-    if (lastFrame_) {
-        // The shell's prompt comes back where the cursor is left.
-        ScreenGrid closing = *lastFrame_;
-        closing.cursor.shown = true;
-        bytes += renderFrame(closing, terminal_);
-    }
-    bytes += session::releaseBytes();
-    send(bytes);
-    session::restoreTerminalMode();
+    giveTerminalBack(std::exchange(unsent_, {}) + std::exchange(bells_, {}));
     std::exit(status);
 }
 
@@ -154,7 +146,7 @@ void TerminalConsole::actOnSignals() {
                 pictureLost = true;
                 break;
             case session::SignalMeaning::Stop:
-                giveTerminalBack();
+                giveTerminalBack({});
                 session::stopProcess();
                 [[fallthrough]];
             case session::SignalMeaning::Continue:
@@ -212,9 +204,11 @@ std::vector<int> TerminalConsole::takeNotedSignals() {
     return signals;
 }
 
-// The stop gives the terminal back in whole, as the program's end does.
-void TerminalConsole::giveTerminalBack() {
-    send(session::releaseBytes());
+// In whole, for a stop as for the program's end, after `before` and in
+// the same write.
+void TerminalConsole::giveTerminalBack(std::string before) {
+    before += session::releaseBytes();
+    send(before);
     session::restoreTerminalMode();
 }
 

@@ -57,7 +57,7 @@ private:
     void awaitRoom();
     // The signals held back while output waited, then those noted since.
     std::vector<int> takeNotedSignals();
-    void giveTerminalBack();
+    void giveTerminalBack(std::string before);
     // Gives the terminal back and leaves the process to `signal`'s own action.
     [[noreturn]] void dieBy(int signal);
     [[noreturn]] void terminalLost();

@@ -252,6 +252,13 @@ TEST_F(Changes, ARowThatBecomesBlankIsErasedToItsEnd) {
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H\x1b[K\n  ");
 }
 
+// The blanks' pen counts for writing them as for erasing them: five blanks
+// behind the change of pen cost more than the erase behind the same change.
+TEST_F(Changes, BlanksInOtherColoursToTheRowsEndAreErasedWithTheirPen) {
+    put(frame, 3, 76, "     ", fieldColours);
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3;76H\x1b[30;47m\x1b[K");
+}
+
 // Labels and fields side by side: each row by row would change the pen
 // twice a field, where each pair of colours once and more moves is shorter.
 TEST(Repaint, CellsOfOnePairOfColoursArePaintedTogetherWhereThatIsShorter) {

@@ -353,6 +353,9 @@ TEST(KeyDecoder, DecodesTheKeysTheTerminalDescriptionNames) {
     }
     feedAll(decoder, "\033[", start);
     EXPECT_EQ(named(feedAll(decoder, "V", start + 999ms)), named({key::F10}));
+    // Given up, the beginning of a described key is none.
+    feedAll(decoder, "\033[", start);
+    EXPECT_EQ(named(timePassed(decoder, start + 1000ms)), named({key::Unlisted}));
 }
 
 }  // namespace
