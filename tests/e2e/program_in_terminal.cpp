@@ -64,9 +64,6 @@ Ending awaitEnd(pid_t child, Clock::time_point deadline) {
 
 }  // namespace
 
-ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size, Session session)
-    : ProgramInTerminal(program, StartOptions{size, {}, {}, false, session}) {}
-
 ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOptions& options)
     : screen_(options.size) {
     screen_.answerWith([this](std::string_view bytes) { answer(bytes); });

@@ -174,7 +174,7 @@ class TruePalette : public testing::TestWithParam<Palette> {};
 // otherwise, never the sixteen a theme repaints.
 TEST_P(TruePalette, TheCellsCarryThePalettesValues) {
     const Palette& palette = GetParam();
-    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {{}, {"xterm-256color", palette.colourTerm}, {}, false});
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {"xterm-256color", palette.colourTerm}});
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
     ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
