@@ -74,7 +74,7 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
     slave_ = terminal.slave;
     if (tcgetattr(slave_, &modeAtStart_) != 0) fail("tcgetattr");
     if (options.session == Session::UnderShell) {
-        const pty::ShellWithJob started = pty::startUnderShell(program, slave_);
+        const pty::ShellWithJob started = pty::startUnderShell(program, slave_, options.type, options.invocation);
         shell_ = started.shell;
         child_ = started.job;
         shellReports_ = started.reports;
