@@ -60,7 +60,7 @@ TEST_P(GivingTheScreenBack, GivesTheShellScreenBack) {
     EXPECT_EQ(ending->status, way.ending.status);
     EXPECT_EQ(ending->signal, way.ending.signal);
     expectShellScreenBack(program);
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GivingTheScreenBack,
@@ -83,7 +83,7 @@ TEST_P(WithoutCursorAddressing, SaysWhyInOneLineAndLeavesTheTerminalAlone) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(said.ends_with('\n')) << said;
     EXPECT_EQ(program.bytesWritten(), 0u) << program.dump();
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, WithoutCursorAddressing,
