@@ -67,7 +67,7 @@ bool isWaitWithoutTimeLimit(long number, std::uint64_t timeoutArgument) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const std::string& program, int rows, int columns, const std::string& terminalType) {
+PtyProgram::PtyProgram(const std::string& program, int rows, int columns, const pty::TerminalType& type) {
     const pty::TerminalEnds terminal = pty::openTerminal(rows, columns);
     master_ = terminal.master;
     int startTime[2];
@@ -75,7 +75,7 @@ PtyProgram::PtyProgram(const std::string& program, int rows, int columns, const 
     child_ = pty::startInTerminal(program, terminal.slave, [&] {
         const std::int64_t now = Clock::now().time_since_epoch().count();
         return write(startTime[1], &now, sizeof now) == sizeof now;
-    }, pty::TerminalType{.term = terminalType, .colourTerm = std::nullopt});
+    }, type);
     // Without a slave of its own here, the terminal reads as closed once the
     // program has ended.
     close(terminal.slave);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "pty/pseudo_terminal.h"
+
 namespace trellis::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -37,11 +39,11 @@ struct Response {
 };
 
 // The program run in a pseudo-terminal of the given size and terminal type,
-// as a user's terminal emulator runs it. The program is killed and reaped, if it is
-// still running, when this ends.
+// as a user's terminal emulator runs it. The program is killed and reaped,
+// if it is still running, when this ends.
 class PtyProgram {
 public:
-    PtyProgram(const std::string& program, int rows, int columns, const std::string& terminalType = "xterm-256color");
+    PtyProgram(const std::string& program, int rows, int columns, const pty::TerminalType& type = {});
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;

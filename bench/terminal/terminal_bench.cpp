@@ -201,7 +201,7 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
     const bool mainTerminal = kind.name == measuredTerminals().front().name;
     report.heading(std::string("The worked example in ") + (monochrome ? "monochrome" : "colour") +
                    ", from start to quit, TERM=" + kind.name);
-    PtyProgram session(program, terminalRows, terminalColumns, kind.name);
+    PtyProgram session(program, terminalRows, terminalColumns, {.term = kind.name, .colourTerm = std::nullopt});
     FrameChecker checker(terminalRows, terminalColumns, kind, shellScreen);
     FrameTotals totals;
     SessionTally tally;
@@ -314,8 +314,9 @@ void measureLatency(const std::string& program, Report& report) {
     // the key and its frame's last byte.
     std::vector<std::size_t> frameBytes;
     {
-        PtyProgram session(program, terminalRows, terminalColumns, measuredTerminals().front().name);
-        FrameChecker checker(terminalRows, terminalColumns, measuredTerminals().front());
+        const TerminalKind& kind = measuredTerminals().front();
+        PtyProgram session(program, terminalRows, terminalColumns, {.term = kind.name, .colourTerm = std::nullopt});
+        FrameChecker checker(terminalRows, terminalColumns, kind);
         FrameTotals totals;
         SessionTally tally;
         totals.add(checker.take(session.firstFrame().bytes), "first frame");

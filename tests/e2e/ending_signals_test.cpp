@@ -65,11 +65,7 @@ protected:
             return testing::AssertionFailure() << "ended " << (ending->signal ? "by signal " : "with status ")
                                                  << ending->signal.value_or(ending->status.value_or(-1));
         }
-        if (!sameMode(program.mode(), program.modeAtStart())) {
-            return testing::AssertionFailure() << "terminal mode now " << describe(program.mode())
-                                                 << "\nat start " << describe(program.modeAtStart());
-        }
-        return testing::AssertionSuccess();
+        return modeIs(program, program.modeAtStart());
     }
 
     ProgramInTerminal program{TRELLISWORTH_PROGRAM};

@@ -65,8 +65,7 @@ TEST_P(LeavingTheProgram, ClearsTheScreenShowsTheCursorAndRestoresTheTerminal) {
     EXPECT_EQ(ending->status, 0);
     EXPECT_TRUE(blankInClosingColours(program)) << program.dump();
     EXPECT_TRUE(program.cursor().visible);
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()))
-        << "now " << describe(program.mode()) << "\nat start " << describe(program.modeAtStart());
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeavingTheProgram, testing::Values("E", "e", keys::CtrlC),

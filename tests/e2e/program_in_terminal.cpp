@@ -64,9 +64,6 @@ Ending awaitEnd(pid_t child, Clock::time_point deadline) {
 
 }  // namespace
 
-ProgramInTerminal::ProgramInTerminal(const std::string& program, TerminalSize size, Session session)
-    : ProgramInTerminal(program, StartOptions{size, {}, {}, false, session}) {}
-
 ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOptions& options)
     : screen_(options.size) {
     screen_.answerWith([this](std::string_view bytes) { answer(bytes); });
@@ -77,7 +74,7 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
     slave_ = terminal.slave;
     if (tcgetattr(slave_, &modeAtStart_) != 0) fail("tcgetattr");
     if (options.session == Session::UnderShell) {
-        const pty::ShellWithJob started = pty::startUnderShell(program, slave_);
+        const pty::ShellWithJob started = pty::startUnderShell(program, slave_, options.type, options.invocation);
         shell_ = started.shell;
         child_ = started.job;
         shellReports_ = started.reports;

@@ -39,16 +39,13 @@ struct Ending {
 // and continue it.
 enum class Session { ProgramAlone, UnderShell };
 
-// A program run in a pseudo-terminal, its output shown on an emulated
-// screen, as a user at a terminal emulator would see it. Rows and columns
-// count from 1. Whatever the test does, the program is killed and reaped
-// when the session ends.
-// How the program is started, beyond the window size.
+// How the program is started: the window size and beyond. Every member has
+// its default, so that a test names only those it sets.
 struct StartOptions {
-    TerminalSize size;
-    pty::TerminalType type;
+    TerminalSize size{};
+    pty::TerminalType type{};
     // What the terminal shows before the program starts, as a shell left it.
-    std::string shownBefore;
+    std::string shownBefore{};
     // Standard error to a pipe of its own rather than the terminal.
     bool standardErrorApart = false;
     Session session = Session::ProgramAlone;
@@ -57,11 +54,13 @@ struct StartOptions {
     pty::Invocation invocation{};
 };
 
+// A program run in a pseudo-terminal, its output shown on an emulated
+// screen, as a user at a terminal emulator would see it. Rows and columns
+// count from 1. Whatever the test does, the program is killed and reaped
+// when the session ends.
 class ProgramInTerminal {
 public:
-    explicit ProgramInTerminal(const std::string& program, TerminalSize size = {},
-                               Session session = Session::ProgramAlone);
-    ProgramInTerminal(const std::string& program, const StartOptions& options);
+    explicit ProgramInTerminal(const std::string& program, const StartOptions& options = {});
     ~ProgramInTerminal();
     ProgramInTerminal(const ProgramInTerminal&) = delete;
     ProgramInTerminal& operator=(const ProgramInTerminal&) = delete;

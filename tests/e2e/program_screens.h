@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <termios.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -69,6 +72,14 @@ inline bool blankInClosingColours(const ProgramInTerminal& session) {
         }
     }
     return true;
+}
+
+// Whether the terminal's mode is the one expected; both as they read where
+// it is not.
+inline testing::AssertionResult modeIs(const ProgramInTerminal& session, const termios& expected) {
+    const termios now = session.mode();
+    if (sameMode(now, expected)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "terminal mode now " << describe(now) << "\nexpected " << describe(expected);
 }
 
 }  // namespace trellis::e2e

@@ -137,11 +137,7 @@ protected:
         if (ending->status != 0) return testing::AssertionFailure() << "ended otherwise than with status 0";
         if (!blankInClosingColours(program)) return testing::AssertionFailure() << program.dump();
         if (!program.cursor().visible) return testing::AssertionFailure() << "the cursor stays hidden";
-        if (!sameMode(program.mode(), program.modeAtStart())) {
-            return testing::AssertionFailure() << "terminal mode now " << describe(program.mode())
-                                                 << "\nat start " << describe(program.modeAtStart());
-        }
-        return testing::AssertionSuccess();
+        return modeIs(program, program.modeAtStart());
     }
 
     ProgramInTerminal program{TRELLISWORTH_PROGRAM};

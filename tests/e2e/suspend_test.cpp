@@ -27,13 +27,6 @@ protected:
         return all;
     }
 
-    testing::AssertionResult modeIs(const termios& expected) const {
-        const termios now = program.mode();
-        if (sameMode(now, expected)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "terminal mode now " << describe(now) << "\nexpected "
-                                             << describe(expected);
-    }
-
     // The shell's own screen, as `shellScreen` shows it or as it wrote more.
     testing::AssertionResult showsShellScreen(const std::vector<std::string>& lines, CursorState cursor) const {
         for (int row = 1; row <= program.size().rows; ++row) {
@@ -78,7 +71,7 @@ TEST_P(Stopping, GivesTheTerminalBackAndTakesItAgainOnContinue) {
         program.signal(SIGTSTP);
     }
     ASSERT_TRUE(program.waitUntilStopped()) << program.dump();
-    EXPECT_TRUE(modeIs(program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
     EXPECT_TRUE(program.waitUntil([this] { return program.cursor().visible; })) << program.dump();
     EXPECT_TRUE(program.penIsPlain());
     // The alternate screen left: the shell's screen is back as it was.
@@ -96,7 +89,7 @@ TEST_P(Stopping, GivesTheTerminalBackAndTakesItAgainOnContinue) {
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << program.dump();
     EXPECT_EQ(ending->status, 0);
-    EXPECT_TRUE(modeIs(program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
     EXPECT_TRUE(showsShellScreen({"$ fg"}, {2, 1}));
 }
 
@@ -114,7 +107,7 @@ TEST_F(Suspend, CtrlBackslashDoesNotEndTheProgram) {
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << program.dump();
     EXPECT_EQ(ending->status, 0);
-    EXPECT_TRUE(modeIs(program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 }  // namespace

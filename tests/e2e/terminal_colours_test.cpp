@@ -92,8 +92,12 @@ protected:
         const std::filesystem::path sockets = home / "sockets";
         ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
         StartOptions options;
-        options.invocation.arguments = {"-c", "/dev/null", "-T", "screen", "/bin/sh", "-c",
-                                        "\"$0\"; echo $? > \"$1\"", TRELLISWORTH_PROGRAM, statusFile().string()};
+        // The shell sets TERM itself: screen would name its windows after
+        // the terminal outside, screen.xterm-256color, whose 256 colours
+        // would leave the eight untried.
+        options.invocation.arguments = {"-c", "/dev/null", "/bin/sh", "-c",
+                                        "TERM=screen; \"$0\"; echo $? > \"$1\"", TRELLISWORTH_PROGRAM,
+                                        statusFile().string()};
         options.invocation.environment = {"HOME=" + home.string(), "SCREENDIR=" + sockets.string()};
         program = std::make_unique<ProgramInTerminal>("/usr/bin/screen", options);
     }
@@ -170,7 +174,7 @@ class TruePalette : public testing::TestWithParam<Palette> {};
 // otherwise, never the sixteen a theme repaints.
 TEST_P(TruePalette, TheCellsCarryThePalettesValues) {
     const Palette& palette = GetParam();
-    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {{}, {"xterm-256color", palette.colourTerm}, {}, false});
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {"xterm-256color", palette.colourTerm}});
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
     ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();

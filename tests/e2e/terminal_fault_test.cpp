@@ -45,8 +45,7 @@ TEST_P(SignalWhileRunning, EndsTheProgramWithTheTerminalModeRestored) {
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << "still running after " << sigabbrev_np(number);
     EXPECT_EQ(ending->signal, number) << "ended with status " << ending->status.value_or(-1);
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()))
-        << "now " << describe(program.mode()) << "\nat start " << describe(program.modeAtStart());
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
     EXPECT_TRUE(program.cursor().visible);
 }
 
@@ -90,7 +89,7 @@ TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << program.dump();
     EXPECT_EQ(ending->status, 0);
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 // A closed terminal window takes the program with it: it must end, as a

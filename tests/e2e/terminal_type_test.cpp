@@ -31,7 +31,7 @@ void expectShellScreenBack(const ProgramInTerminal& program) {
     EXPECT_TRUE(cursor.visible);
 }
 
-StartOptions onShellScreen(TerminalSize size = {}) { return {size, {}, shellScreen, false}; }
+StartOptions onShellScreen(TerminalSize size = {}) { return {.size = size, .shownBefore = shellScreen}; }
 
 // How the program is made to end, and how it then ends.
 struct WayOut {
@@ -60,7 +60,7 @@ TEST_P(GivingTheScreenBack, GivesTheShellScreenBack) {
     EXPECT_EQ(ending->status, way.ending.status);
     EXPECT_EQ(ending->signal, way.ending.signal);
     expectShellScreenBack(program);
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GivingTheScreenBack,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, GivingTheScreenBack,
 class WithoutCursorAddressing : public testing::TestWithParam<std::optional<std::string>> {};
 
 TEST_P(WithoutCursorAddressing, SaysWhyInOneLineAndLeavesTheTerminalAlone) {
-    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {{}, {GetParam(), std::nullopt}, {}, true});
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {GetParam(), std::nullopt}, .standardErrorApart = true});
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending);
     EXPECT_EQ(ending->status, 1);
@@ -83,7 +83,7 @@ TEST_P(WithoutCursorAddressing, SaysWhyInOneLineAndLeavesTheTerminalAlone) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(said.ends_with('\n')) << said;
     EXPECT_EQ(program.bytesWritten(), 0u) << program.dump();
-    EXPECT_TRUE(sameMode(program.mode(), program.modeAtStart()));
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, WithoutCursorAddressing,
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, WithoutCursorAddressing,
 // A terminal whose entry the host lacks runs as an xterm.
 TEST(UnknownTerminalType, RunsAsOnXterm) {
     ProgramInTerminal program(TRELLISWORTH_PROGRAM,
-                              {{}, {"no-such-terminal-anywhere", std::nullopt}, shellScreen, false});
+                              {.type = {"no-such-terminal-anywhere", std::nullopt}, .shownBefore = shellScreen});
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
     ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();

@@ -32,7 +32,7 @@ bool setByAny(std::string_view variable, const std::vector<std::string>& set) {
     return false;
 }
 
-std::vector<std::string> childEnvironment(const TerminalType& type, const std::vector<std::string>& added = {}) {
+std::vector<std::string> childEnvironment(const TerminalType& type, const std::vector<std::string>& added) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
@@ -54,6 +54,31 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     result.push_back(nullptr);
     return result;
 }
+
+// The program's path, arguments and environment as execve takes them, all
+// made before the fork, so that the new process allocates nothing between
+// the fork and the program.
+class ProgramImage {
+public:
+    ProgramImage(const std::string& program, const TerminalType& type, const Invocation& invocation)
+        : environment_(childEnvironment(type, invocation.environment)), arguments_{program} {
+        arguments_.insert(arguments_.end(), invocation.arguments.begin(), invocation.arguments.end());
+        envp_ = pointers(environment_);
+        argv_ = pointers(arguments_);
+    }
+    ProgramImage(const ProgramImage&) = delete;
+    ProgramImage& operator=(const ProgramImage&) = delete;
+
+    const char* path() const { return arguments_.front().c_str(); }
+    char* const* argv() const { return argv_.data(); }
+    char* const* envp() const { return envp_.data(); }
+
+private:
+    std::vector<std::string> environment_;
+    std::vector<std::string> arguments_;
+    std::vector<char*> envp_;
+    std::vector<char*> argv_;
+};
 
 void report(int reports, ShellReport::Kind kind, int value) {
     const ShellReport record{kind, value};
@@ -113,32 +138,23 @@ TerminalEnds openTerminal(int rows, int columns) {
     return ends;
 }
 
-// All the new process needs is made before the fork, so that it allocates
-// nothing between the fork and the program.
 pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep,
                       const TerminalType& type, const Invocation& invocation) {
-    std::vector<std::string> environment = childEnvironment(type, invocation.environment);
-    std::vector<char*> envp = pointers(environment);
-    std::vector<std::string> arguments{program};
-    arguments.insert(arguments.end(), invocation.arguments.begin(), invocation.arguments.end());
-    std::vector<char*> argv = pointers(arguments);
-
+    const ProgramImage image(program, type, invocation);
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) {
         if (login_tty(slave) != 0) _exit(126);
         if (lastStep && !lastStep()) _exit(126);
-        execve(program.c_str(), argv.data(), envp.data());
+        execve(image.path(), image.argv(), image.envp());
         _exit(127);
     }
     return child;
 }
 
-ShellWithJob startUnderShell(const std::string& program, int slave) {
-    std::vector<std::string> environment = childEnvironment(TerminalType{});
-    std::vector<char*> envp = pointers(environment);
-    std::vector<std::string> arguments{program};
-    std::vector<char*> argv = pointers(arguments);
+ShellWithJob startUnderShell(const std::string& program, int slave, const TerminalType& type,
+                             const Invocation& invocation) {
+    const ProgramImage image(program, type, invocation);
     int reports[2];
     int commands[2];
     if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0) fail("pipe");
@@ -150,7 +166,7 @@ ShellWithJob startUnderShell(const std::string& program, int slave) {
         close(reports[0]);
         close(commands[1]);
         if (login_tty(slave) != 0) _exit(126);
-        runShell(program.c_str(), argv.data(), envp.data(), reports[1], commands[0]);
+        runShell(image.path(), image.argv(), image.envp(), reports[1], commands[0]);
     }
     close(reports[1]);
     close(commands[0]);

@@ -55,14 +55,15 @@ struct ShellReport {
 // discarding the signal. When the program stops, the shell takes the
 // terminal back and reports it; a byte on `commands` brings the program
 // to the foreground again and continues it, as `fg` does. The shell ends
-// with its job.
+// with its job. The program is started as `startInTerminal` starts it.
 struct ShellWithJob {
     pid_t shell = -1;
     pid_t job = -1;
     int reports = -1;   // ShellReports, read end, not blocking
     int commands = -1;  // write end
 };
-ShellWithJob startUnderShell(const std::string& program, int slave);
+ShellWithJob startUnderShell(const std::string& program, int slave, const TerminalType& type = {},
+                             const Invocation& invocation = {});
 
 // Throws the error of the system call just failed.
 [[noreturn]] void fail(const char* what);
