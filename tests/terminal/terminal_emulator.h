@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "pty/sent_palette.h"
 #include "pty/xterm_model.h"
 #include "screen/screen_grid.h"
 #include "terminal/frame_renderer.h"
-#include "terminal/text_palette.h"
 
 namespace trellis::testkit {
 
@@ -40,25 +40,17 @@ public:
     bool scrolled = false;
 
 private:
-    static int terminalNumber(std::uint8_t palette) {
-        return (palette & 8) | terminalColourOrder[static_cast<std::size_t>(palette & 7)];
-    }
-    // A colour no palette number is sent as reads as none of them.
-    static constexpr std::uint8_t noPaletteColour = 0xFE;
+    // Colours go in and come out by the terminal's own numbers, written
+    // apart from the renderer's tables, so a wrong number reads back wrong.
+    static int terminalNumber(std::uint8_t palette) { return pty::sentPalette[palette & 15].ofSixteen; }
 
     static std::uint8_t paletteNumber(int terminal) {
         if (terminal < 0) return terminalsOwnColour;
-        if (terminal < 16) {
-            return static_cast<std::uint8_t>((terminal & 8) | terminalColourOrder[static_cast<std::size_t>(terminal & 7)]);
-        }
-        for (std::size_t number = 0; number < textPalette.size(); ++number) {
-            const Rgb rgb = textPalette[number];
-            if (terminal == indexedTextPalette[number] || terminal == pty::directColour(rgb.red, rgb.green, rgb.blue)) {
-                return static_cast<std::uint8_t>(number);
-            }
-        }
-        return noPaletteColour;
+        const int number = pty::textPaletteNumber(terminal);
+        // A colour no palette number is sent as reads as none of them.
+        return number < 0 ? noPaletteColour : static_cast<std::uint8_t>(number);
     }
+    static constexpr std::uint8_t noPaletteColour = 0xFE;
 
     void unexpected(std::string what) override { unknown.push_back(std::move(what)); }
     void scrolling() override { scrolled = true; }
