@@ -5,14 +5,7 @@
 # nothing is ever installed here.
 set -eu
 bootstrap=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 # Every package missing, or every one there once all-installed exists.
 stand_ins="$scratch/bin"

@@ -8,14 +8,7 @@ set -eu
 source_dir=$1
 build=$2
 unset MAKEFLAGS MFLAGS MAKELEVEL
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 make_here() { make -s --no-print-directory -C "$source_dir" BUILD_DIR="$build" "$@"; }
 run_make() { make_here "$@" >"$scratch/log" 2>&1; }
