@@ -10,6 +10,13 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 # own, so no contraction into fused multiply-add, on any target.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -ffp-contract=off)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer on all that is built
+# after, the first fault ending the run.
+function(trellis_use_sanitizers)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endfunction()
+
 get_filename_component(TRELLIS_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 # The library NAME of every source of src/ but main.cpp. The terminal is
