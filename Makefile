@@ -49,7 +49,7 @@ PACKAGE_FLAGS ?=
 
 package:
 	@sh scripts/bootstrap.sh package
-	@sh scripts/package.sh $(PACKAGE_DIR) $(PACKAGE_DIR) $(PACKAGE_FLAGS)
+	@sh scripts/package.sh $(PACKAGE_DIR) $(PACKAGE_FLAGS)
 
 # Builds the fuzzers with clang in build-fuzz/ and runs each for
 # FUZZ_SECONDS seconds; not part of `make test`.

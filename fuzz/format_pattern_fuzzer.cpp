@@ -20,30 +20,13 @@
 #include <vector>
 
 #include "screen/number_pattern.h"
+#include "input_bytes.h"
 
 namespace {
 
 using trellis::PatternValue;
 using trellis::Precision;
-
-// The input read front to back, one byte at a time; past its end every byte is 0.
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return at_ == size_; }
-    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-    template <typename Word>
-    Word word() {
-        Word value = 0;
-        for (std::size_t index = 0; index < sizeof(Word); ++index) value = static_cast<Word>(value << 8 | next());
-        return value;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+using trellis::fuzzing::InputBytes;
 
 struct Field {
     std::string text;
@@ -61,7 +44,7 @@ void require(bool condition, const char* what, std::string_view pattern, std::st
 
 // Up to seven characters that cannot start or continue a field; right after
 // a field not even "," or ".", which would belong to it.
-std::string literal(Bytes& bytes, bool afterField, bool nonEmpty) {
+std::string literal(InputBytes& bytes, bool afterField, bool nonEmpty) {
     static constexpr std::string_view alphabet = " abXYZ:|<>-$%Ee0123456789.,";
     std::size_t length = bytes.next() % 8;
     if (nonEmpty && length == 0) length = 1;
@@ -74,7 +57,7 @@ std::string literal(Bytes& bytes, bool afterField, bool nonEmpty) {
     return text;
 }
 
-Field field(Bytes& bytes) {
+Field field(InputBytes& bytes) {
     Field made;
     made.text = "#";
     const int more = bytes.next() % 48;
@@ -104,7 +87,7 @@ PatternValue notFinite(std::uint8_t kind) {
 // that makes infinities and NaNs, an extreme of either width, or a short
 // decimal; with the top three bits of its first byte set, a value that is
 // not finite.
-PatternValue value(Bytes& bytes) {
+PatternValue value(InputBytes& bytes) {
     const std::uint8_t kind = bytes.next();
     if (kind >= 0xE0) return notFinite(kind);
     switch (kind % 4) {
@@ -208,7 +191,7 @@ void checkField(const Field& field, PatternValue value, const std::string& text)
 // The input's first byte says how many fields get a value: with its top
 // bit set, as many as its low four bits; otherwise all of them.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Bytes bytes(data, size);
+    InputBytes bytes(data, size);
     const std::uint8_t valuesGiven = bytes.next();
     const std::size_t valueCount = valuesGiven & 0x80 ? valuesGiven & 0x0F : 16;
     std::string pattern = literal(bytes, false, false);

@@ -12,6 +12,7 @@
 
 #include "screen/screen_grid.h"
 #include "terminal/frame_renderer.h"
+#include "input_bytes.h"
 #include "viewed_terminal.h"
 
 namespace {
@@ -22,20 +23,8 @@ using trellis::ScreenGrid;
 using trellis::TerminalCapabilities;
 using trellis::TerminalSize;
 using trellis::TerminalState;
+using trellis::fuzzing::InputBytes;
 using trellis::fuzzing::ViewedTerminal;
-
-// The input read front to back, one byte at a time; past its end every byte is 0.
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return at_ == size_; }
-    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 // The terminals the renderer is fuzzed on: every colour depth, with and
 // without bce, with and without repeat and reverse video.
@@ -43,7 +32,7 @@ constexpr ColourDepth depths[] = {ColourDepth::Eight, ColourDepth::Sixteen, Colo
                                   ColourDepth::Direct};
 constexpr bool backColourErases[] = {true, false};
 
-TerminalCapabilities capabilities(Bytes& bytes) {
+TerminalCapabilities capabilities(InputBytes& bytes) {
     const std::uint8_t choice = bytes.next();
     TerminalCapabilities made;
     made.colours = depths[choice % std::size(depths)];
@@ -55,7 +44,7 @@ TerminalCapabilities capabilities(Bytes& bytes) {
 
 // Mostly the sizes at and around the program's own, now and then one too
 // small for it.
-TerminalSize size(Bytes& bytes) {
+TerminalSize size(InputBytes& bytes) {
     constexpr int rows[] = {24, 25, 24, 30, 25, 60, 23, 24};
     constexpr int columns[] = {80, 80, 81, 80, 132, 80, 79, 80};
     const std::uint8_t choice = bytes.next();
@@ -72,10 +61,10 @@ char character(std::uint8_t byte) {
 
 // Runs of cells in one character and colours, from any cell for up to a
 // few rows; the cursor anywhere, shown or not, in either shape.
-void paint(ScreenGrid& frame, Bytes& bytes) {
+void paint(ScreenGrid& frame, InputBytes& bytes) {
     const int runs = bytes.next() % 12;
     for (int run = 0; run < runs; ++run) {
-        const int start = (bytes.next() << 8 | bytes.next()) % (trellis::screenRows * trellis::screenColumns);
+        const int start = bytes.word<std::uint16_t>() % (trellis::screenRows * trellis::screenColumns);
         const std::uint8_t lengthByte = bytes.next();
         const int length = lengthByte & 0x80 ? (lengthByte & 0x7F) * 16 : lengthByte;
         const Cell cell{character(bytes.next()), static_cast<std::uint8_t>(bytes.next() % 16),
@@ -93,7 +82,7 @@ void paint(ScreenGrid& frame, Bytes& bytes) {
 }
 
 // A frame in the colours of a clear screen, painted over.
-ScreenGrid frame(Bytes& bytes) {
+ScreenGrid frame(InputBytes& bytes) {
     ScreenGrid made;
     const Cell blank{' ', static_cast<std::uint8_t>(bytes.next() % 16), static_cast<std::uint8_t>(bytes.next() % 8)};
     for (auto& row : made.cells) row.fill(blank);
@@ -108,7 +97,7 @@ ScreenGrid frame(Bytes& bytes) {
 // before the second frame, which is the first painted over or one of its
 // own.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Bytes bytes(data, size);
+    InputBytes bytes(data, size);
     TerminalState terminal;
     terminal.capabilities = capabilities(bytes);
     terminal.size = ::size(bytes);

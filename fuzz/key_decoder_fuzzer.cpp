@@ -23,12 +23,14 @@
 #include <vector>
 
 #include "terminal/key_decoder.h"
+#include "input_bytes.h"
 
 namespace {
 
 using trellis::KeyCode;
 using trellis::KeyDecoder;
 using trellis::KeySequence;
+using trellis::fuzzing::InputBytes;
 using Time = KeyDecoder::Time;
 using Keys = std::vector<KeyCode>;
 namespace key = trellis::key;
@@ -312,20 +314,6 @@ Press withEscapeBefore(Press press) {
     return press;
 }
 
-// The input read front to back, one byte at a time; past its end every byte is 0.
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return at_ == size_; }
-    std::size_t left() const { return size_ - at_; }
-    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
 std::string shown(const std::string& bytes) {
     std::string text;
     for (char byte : bytes) {
@@ -395,7 +383,7 @@ public:
 
     // The press, each byte after the first read after a pause the input
     // chooses; it must give exactly its keys and leave nothing held.
-    void press(const Press& press, Bytes& bytes) {
+    void press(const Press& press, InputBytes& bytes) {
         Keys keys;
         for (std::size_t index = 0; index < press.bytes.size(); ++index) {
             if (index > 0) pause(bytes.next());
@@ -410,7 +398,7 @@ public:
     }
 
     // Any bytes, in reads of the given length, then the wait run out.
-    void junk(std::size_t length, Bytes& bytes) {
+    void junk(std::size_t length, InputBytes& bytes) {
         Keys keys;
         for (std::size_t index = 0; index < length; ++index) {
             feed(bytes.next(), keys);
@@ -445,7 +433,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (std::size_t terminal = 0; terminal < describedTerminals().size(); ++terminal) {
         const std::vector<Press>& presses = pressTables()[terminal];
-        Bytes bytes(data, size);
+        InputBytes bytes(data, size);
         Typist typist(describedTerminals()[terminal]);
         while (!bytes.empty()) {
             const std::uint8_t step = bytes.next();

@@ -1,18 +1,16 @@
 #!/bin/sh
 # Builds the Debian package as Debian builds its own: in DIR, a build of its
 # own, with the flags of dpkg-buildflags and every hardening feature, the
-# program stripped as dh_strip would (packaging/stage.cmake). The package goes
-# to OUT (DIR unless told). Settings for CMake may follow, as
+# program stripped as dh_strip would (packaging/stage.cmake), the package
+# beside it. Settings for CMake may follow, as
 # -DTRELLIS_MAINTAINER="Name <address>".
 # Two builds of one commit give the same bytes: every time stamp is that of
 # the last commit (or of the changelog's top entry outside a git checkout).
-#   sh scripts/package.sh DIR [OUT [-DNAME=VALUE...]]
+#   sh scripts/package.sh DIR [-DNAME=VALUE...]
 set -eu
 cd "$(dirname "$0")/.."
 dir=$1
-out=${2:-$1}
 shift
-[ $# -eq 0 ] || shift
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     # Only the date of the last commit is read, so a checkout of another user's will do.
@@ -33,6 +31,4 @@ sh scripts/configure.sh "$dir" \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(cd "$dir" && pwd)=." \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@"
 cmake --build "$dir"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-(cd "$dir" && cpack -B "$out")
+(cd "$dir" && cpack)

@@ -5,14 +5,7 @@
 # nothing is ever installed here.
 set -eu
 bootstrap=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 # Every package missing, or every one there once all-installed exists.
 stand_ins="$scratch/bin"
@@ -20,10 +13,12 @@ mkdir "$stand_ins"
 printf '#!/bin/sh\n[ -f "%s/all-installed" ] && echo "install ok installed"\nexit 0\n' "$scratch" >"$stand_ins/dpkg-query"
 printf '#!/bin/sh\necho "apt-get $*" >>"%s/apt-get.log"\n' "$scratch" >"$stand_ins/apt-get"
 printf '#!/bin/sh\necho "${USER_ID:-0}"\n' >"$stand_ins/id"
-printf '#!/bin/sh\nexit 1\n' >"$stand_ins/sudo"
+printf '#!/bin/sh\n[ -f "%s/may-sudo" ] || exit 1\necho "sudo $*" >>"%s/sudo.log"\n[ "$1" = -n ] && shift\nexec "$@"\n' \
+    "$scratch" "$scratch" >"$stand_ins/sudo"
 chmod +x "$stand_ins/dpkg-query" "$stand_ins/apt-get" "$stand_ins/id" "$stand_ins/sudo"
 
-# Runs a tier as root, or as the user USER_ID names, who may not use sudo.
+# Runs a tier as root, or as the user USER_ID names, who may use sudo only
+# once may-sudo exists.
 run_tier() {
     : >"$scratch/apt-get.log"
     status=0
@@ -73,6 +68,16 @@ USER_ID=1000 run_tier fuzz
 [ ! -s "$scratch/apt-get.log" ] || fail "no right, yet apt-get ran: $(cat "$scratch/apt-get.log")"
 grep -qx "bootstrap: run: sudo apt-get install -y --no-install-recommends $build_tier clang libclang-rt-dev" \
     "$scratch/said" || fail "no right: said $(cat "$scratch/said")"
+
+# An ordinary user who may use sudo: the install goes through it, asking for
+# no password.
+: >"$scratch/sudo.log"
+touch "$scratch/may-sudo"
+USER_ID=1000 run_tier package
+[ "$status" -eq 0 ] || fail "through sudo: status $status: $(cat "$scratch/said")"
+grep -qx "sudo -n apt-get install -y --no-install-recommends $build_tier dpkg-dev file -qq" "$scratch/sudo.log" ||
+    fail "through sudo: ran $(cat "$scratch/sudo.log")"
+rm "$scratch/may-sudo"
 
 # All there: nothing said, nothing run.
 touch "$scratch/all-installed"

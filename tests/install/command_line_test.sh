@@ -5,16 +5,9 @@
 set -eu
 program=$1
 version=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/checks.sh"
 usage="usage: trellisworth [-h | --help | -V | --version]"
 escape=$(printf '\033')
-failures=0
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
 
 # Off a terminal: arguments, then the status and the first line of standard
 # output and of standard error expected.

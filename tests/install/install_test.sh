@@ -8,14 +8,7 @@ set -eu
 source_dir=$1
 build=$2
 unset MAKEFLAGS MFLAGS MAKELEVEL
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 make_here() { make -s --no-print-directory -C "$source_dir" BUILD_DIR="$build" "$@"; }
 run_make() { make_here "$@" >"$scratch/log" 2>&1; }
@@ -27,7 +20,7 @@ expect_refusal() {
     what=$1 message=$2
     shift 2
     if "$@" >"$scratch/log" 2>&1; then
-        fail "$what: uninstall went ahead: $(cat "$scratch/log")"
+        fail "$what: it went ahead: $(cat "$scratch/log")"
     elif ! grep -q "$message" "$scratch/log"; then
         fail "$what: refused without saying '$message': $(cat "$scratch/log")"
     fi
@@ -72,6 +65,11 @@ FAKE
 chmod +x "$scratch/bin/dpkg"
 expect_refusal "a Debian package's file" "belongs to the Debian package trellisworth" \
     env PATH="$scratch/bin:$PATH" make -s -C "$source_dir" BUILD_DIR="$build" uninstall
+# Nor does an install put anything over such a file, nor note anything.
+cp "$build/install_record.txt" "$scratch/record.before"
+expect_refusal "installing over a Debian package's file" "belongs to the Debian package trellisworth" \
+    env PATH="$scratch/bin:$PATH" make -s -C "$source_dir" BUILD_DIR="$build" install PREFIX=/opt/trellis DESTDIR="$two"
+cmp -s "$build/install_record.txt" "$scratch/record.before" || fail "a refused install was noted in the record"
 if [ -n "$ordinary_user" ]; then
     chmod -R a+rX "$scratch"
     expect_refusal "root's files, as nobody" "no right to remove" $ordinary_user make -s -C "$source_dir" BUILD_DIR="$build" uninstall

@@ -68,6 +68,7 @@ grep -q "^\.TH .* \"trellisworth $version\"" "$source_dir/doc/trellisworth.1" ||
 
 program="$root/usr/bin/trellisworth"
 file "$program" | grep -q ", stripped" || { echo "program not stripped: $(file "$program")"; exit 1; }
+! readelf -SW "$program" | grep -q ' \.comment ' || { echo "program still names its compiler (.comment)"; exit 1; }
 readelf -dW "$program" | grep -q 'FLAGS.*BIND_NOW' || { echo "program not linked with -z now"; exit 1; }
 readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || { echo "program not position independent"; exit 1; }
 readelf -lW "$program" | grep -q GNU_RELRO || { echo "program without relro"; exit 1; }
