@@ -43,10 +43,6 @@ using trellis::fuzzing::ViewedTerminal;
 // then one too small for it.
 constexpr TerminalSize sizes[] = {{24, 80}, {25, 80}, {30, 100}, {23, 80}, {24, 79}, {50, 132}, {25, 81}, {10, 40}};
 
-bool fitsProgram(TerminalSize size) {
-    return size.rows >= trellis::neededRows && size.columns >= trellis::neededColumns;
-}
-
 // What the model's input fields hold, field by field.
 std::vector<float> fieldsOf(const ProjectionModel& model) {
     std::vector<float> fields;
@@ -84,19 +80,13 @@ public:
         // Typed where the program cannot be seen, the key must act on
         // nothing the model holds.
         fieldsBeforeUnseenKey_.reset();
-        if (!fitsProgram(typed.typedAt)) fieldsBeforeUnseenKey_ = fieldsOf(model_);
+        if (!trellis::fitsTheScreens(typed.typedAt)) fieldsBeforeUnseenKey_ = fieldsOf(model_);
         return typed.key;
     }
 
-    // The closing frame, as the terminal console sends it, then the end.
-    [[noreturn]] void endProgram(int status) override {
-        if (lastFrame_) {
-            ScreenGrid closing = *lastFrame_;
-            closing.cursor.shown = true;
-            show(closing);
-        }
-        throw trellis::testkit::ProgramEnded{status};
-    }
+    // The console sends no frame of its own at the end: the hand-back clears
+    // whatever was shown.
+    [[noreturn]] void endProgram(int status) override { throw trellis::testkit::ProgramEnded{status}; }
 
 private:
     void show(const ScreenGrid& grid) {
