@@ -92,13 +92,19 @@ TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
-// A closed terminal window takes the program with it: it must end, as a
-// failure, rather than go on reading a terminal that is no longer there.
+// A closed terminal window takes the program with it: it must end rather
+// than go on reading a terminal that is no longer there. The kernel both
+// makes the terminal read as ended and sends the hang-up signal, in an
+// order nothing fixes: the program ends as a failure when it finds the
+// terminal gone first, or by the hang-up signal when that comes first.
 TEST_F(TerminalFault, AClosedTerminalEndsTheProgram) {
     program.closeTerminal();
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->status, 1) << "ended by signal " << ending->signal.value_or(-1);
+    const bool failed = ending->status == 1;
+    const bool hungUp = ending->signal == SIGHUP;
+    EXPECT_TRUE(failed || hungUp) << "ended with status " << ending->status.value_or(-1) << ", by signal "
+                                  << ending->signal.value_or(-1);
 }
 
 }  // namespace
