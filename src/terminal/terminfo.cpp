@@ -57,19 +57,20 @@ constexpr std::array<KeyCapability, 9> keyCapabilities{{
 TerminfoEntry readEntry() {
     TerminfoEntry entry;
     entry.cursorAddressing = !text("cup").empty();
-    entry.backColourErase = flag("bce");
     entry.directColour = flag("RGB");
     entry.colours = std::max(number("colors"), 0);
-    entry.repeatsCharacter = !text("rep").empty();
-    entry.reverseVideo = !text("rev").empty();
-    entry.hidesCursor = !text("civis").empty() && !text("cnorm").empty();
-    entry.enterAlternateScreen = text("smcup");
-    entry.leaveAlternateScreen = text("rmcup");
-    entry.keypadOn = text("smkx");
-    entry.keypadOff = text("rmkx");
+    TerminalCapabilities& described = entry.described;
+    described.backColourErase = flag("bce");
+    described.repeatsCharacter = !text("rep").empty();
+    described.reverseVideo = !text("rev").empty();
+    described.hidesCursor = !text("civis").empty() && !text("cnorm").empty();
+    described.enterAlternateScreen = text("smcup");
+    described.leaveAlternateScreen = text("rmcup");
+    described.keypadOn = text("smkx");
+    described.keypadOff = text("rmkx");
     for (const KeyCapability& capability : keyCapabilities) {
         std::string bytes = text(capability.name);
-        if (!bytes.empty()) entry.keys.push_back({std::move(bytes), capability.key});
+        if (!bytes.empty()) described.keys.push_back({std::move(bytes), capability.key});
     }
     return entry;
 }
@@ -87,17 +88,8 @@ std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type) {
 }  // namespace
 
 TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm) {
-    TerminalCapabilities capabilities;
-    capabilities.backColourErase = entry.backColourErase;
+    TerminalCapabilities capabilities = entry.described;
     capabilities.colours = depthOf(entry, colourTerm);
-    capabilities.repeatsCharacter = entry.repeatsCharacter;
-    capabilities.reverseVideo = entry.reverseVideo;
-    capabilities.hidesCursor = entry.hidesCursor;
-    capabilities.enterAlternateScreen = entry.enterAlternateScreen;
-    capabilities.leaveAlternateScreen = entry.leaveAlternateScreen;
-    capabilities.keypadOn = entry.keypadOn;
-    capabilities.keypadOff = entry.keypadOff;
-    capabilities.keys = entry.keys;
     return capabilities;
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "terminal/terminal_capabilities.h"
 
@@ -14,18 +13,13 @@ namespace trellis {
 // the program asks.
 struct TerminfoEntry {
     bool cursorAddressing = false;  // cup
-    bool backColourErase = false;   // bce
     bool directColour = false;      // RGB
     int colours = 0;                // colors; 0 where not given
-    bool repeatsCharacter = false;  // rep
-    bool reverseVideo = false;      // rev
-    bool hidesCursor = false;       // civis and cnorm
-    std::string enterAlternateScreen;  // smcup
-    std::string leaveAlternateScreen;  // rmcup
-    std::string keypadOn;              // smkx
-    std::string keypadOff;             // rmkx
-    // kf10, kend, knp, kdch1, kcuu1, kcud1, kcub1, kcuf1, kent, those given.
-    std::vector<KeySequence> keys;
+    // The rest as the program drives it: bce, rep, rev, civis and cnorm,
+    // smcup and rmcup, smkx and rmkx, and of kf10, kend, knp, kdch1, kcuu1,
+    // kcud1, kcub1, kcuf1 and kent those given. Its colour depth is worked
+    // out from the three above, with COLORTERM.
+    TerminalCapabilities described;
 };
 
 // The entry of a terminal type; nothing where the database has none.

@@ -13,15 +13,15 @@ namespace {
 TerminfoEntry xtermLike() {
     TerminfoEntry entry;
     entry.cursorAddressing = true;
-    entry.backColourErase = true;
+    entry.described.backColourErase = true;
     entry.colours = 8;
-    entry.reverseVideo = true;
-    entry.hidesCursor = true;
-    entry.enterAlternateScreen = "\x1b[?1049h";
-    entry.leaveAlternateScreen = "\x1b[?1049l";
-    entry.keypadOn = "\x1b[?1h\x1b=";
-    entry.keypadOff = "\x1b[?1l\x1b>";
-    entry.keys = {{"\x1b[21~", key::F10}, {"\x1bOB", key::Down}};
+    entry.described.reverseVideo = true;
+    entry.described.hidesCursor = true;
+    entry.described.enterAlternateScreen = "\x1b[?1049h";
+    entry.described.leaveAlternateScreen = "\x1b[?1049l";
+    entry.described.keypadOn = "\x1b[?1h\x1b=";
+    entry.described.keypadOff = "\x1b[?1l\x1b>";
+    entry.described.keys = {{"\x1b[21~", key::F10}, {"\x1bOB", key::Down}};
     return entry;
 }
 
@@ -42,10 +42,10 @@ struct Database {
 
 TEST(TerminalChoice, TakesWhatTheEntrySays) {
     TerminfoEntry screen = xtermLike();
-    screen.backColourErase = false;
-    screen.repeatsCharacter = true;
-    screen.reverseVideo = false;
-    screen.hidesCursor = false;
+    screen.described.backColourErase = false;
+    screen.described.repeatsCharacter = true;
+    screen.described.reverseVideo = false;
+    screen.described.hidesCursor = false;
     Database database{{{"screen", screen}}, {}};
 
     const TerminalChoice choice = chooseTerminal("screen", "", database.lookUp());
@@ -59,7 +59,7 @@ TEST(TerminalChoice, TakesWhatTheEntrySays) {
     EXPECT_EQ(capabilities.leaveAlternateScreen, "\x1b[?1049l");
     EXPECT_EQ(capabilities.keypadOn, "\x1b[?1h\x1b=");
     EXPECT_EQ(capabilities.keypadOff, "\x1b[?1l\x1b>");
-    EXPECT_EQ(capabilities.keys, screen.keys);
+    EXPECT_EQ(capabilities.keys, screen.described.keys);
     EXPECT_EQ(database.asked, std::vector<std::string>{"screen"});
 }
 
