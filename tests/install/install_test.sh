@@ -231,4 +231,46 @@ if [ "$(id -u)" -eq 0 ]; then
     expect_refusal "uninstalling from another user's record" "belongs to another user" make_here uninstall PREFIX=/usr DESTDIR="$four"
 fi
 
+# On the system itself, with no DESTDIR: in a private mount namespace where
+# /usr is a copy-on-write layer over the real one, so that nothing reaches
+# the real /usr. A record naming /usr/bin/ls with its right checksum, where
+# the dpkg standing in lists it as /bin/ls alone, is refused.
+on_system=77
+if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null 2>&1 && unshare -m true 2>/dev/null; then
+    cat >"$scratch/bin/dpkg" <<'FAKE'
+#!/bin/sh
+for path; do [ "$path" = /bin/ls ] && echo "coreutils: /bin/ls"; done
+exit 0
+FAKE
+    cat >"$scratch/on_system" <<EOF
+set -eu
+layer="$scratch/layer"
+mkdir "\$layer"
+# Where the layer cannot be made, the check goes undone.
+mount -t tmpfs tmpfs "\$layer" || exit 77
+mkdir "\$layer/upper" "\$layer/work"
+mount -t overlay overlay -o "lowerdir=/usr,upperdir=\$layer/upper,workdir=\$layer/work" /usr || exit 77
+[ "\$(findmnt -n -o FSTYPE /usr)" = overlay ] || exit 77
+make -s -C "$source_dir" BUILD_DIR="$build" install PREFIX=/usr >"$scratch/log" 2>&1
+record=/usr/share/trellisworth/install_record.txt
+echo "file \$(sha256sum </usr/bin/ls | cut -d' ' -f1) /usr/bin/ls" >>"\$record"
+cp "\$record" "$scratch/on_system.record"
+PATH="$scratch/bin:\$PATH" make -s -C "$source_dir" uninstall PREFIX=/usr >"$scratch/log" 2>&1 || true
+if cmp -s "\$record" "$scratch/on_system.record" && [ -f /usr/bin/ls ] && [ -f /usr/bin/trellisworth ]; then
+    touch "$scratch/on_system.unchanged"
+fi
+EOF
+    on_system=0
+    unshare -m --propagation private sh "$scratch/on_system" || on_system=$?
+fi
+if [ "$on_system" -eq 77 ]; then
+    echo "no copy-on-write /usr to be had: uninstall goes unchecked on the system's own /usr"
+elif [ "$on_system" -ne 0 ]; then
+    fail "on the system: status $on_system: $(cat "$scratch/log")"
+else
+    grep -q "cannot vouch for 'file [0-9a-f]* /usr/bin/ls': it belongs to the Debian package coreutils" "$scratch/log" &&
+        grep -q '\] Error 1$' "$scratch/log" || fail "on the system, /usr/bin/ls: not refused: $(cat "$scratch/log")"
+    [ -f "$scratch/on_system.unchanged" ] || fail "on the system, /usr/bin/ls: the refusal changed the record or /usr"
+fi
+
 [ "$failures" -eq 0 ]
