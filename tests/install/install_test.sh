@@ -28,7 +28,7 @@ uninstall_script() {
 
 # The tree under a directory, one path a line, to compare before and after.
 tree() { (cd "$1" && find . | sort); }
-# Everything in the sandbox, with each file's kind and size.
+# Everything in the sandbox, with each file's kind, size, owner and mode.
 snapshot() { (cd "$sandbox" && find . -printf '%p %y %s %u %m\n' | sort); }
 
 # Runs a command that must refuse: status 1 (make saying its recipe ended
@@ -76,6 +76,7 @@ a newline in PREFIX|PREFIX holds a newline|install PREFIX="/opt/a\${newline}b" D
 a newline in DESTDIR|DESTDIR holds a newline|install DESTDIR="\$one\${newline}b"
 a newline in BUILD_DIR|holds a newline|install BUILD_DIR="\$sandbox/build\${newline}b" DESTDIR="\$one"
 a newline in PACKAGE_DIR|holds a newline|package PACKAGE_DIR="\$sandbox/package\${newline}b"
+a tab in PREFIX|PREFIX holds a newline or another control character|install PREFIX="/opt/a\${tab}b" DESTDIR="\$one"
 a newline in PREFIX, uninstalling|PREFIX holds a newline|uninstall PREFIX="/usr\${newline}" DESTDIR="\$one"
 an empty PREFIX|PREFIX is empty|install PREFIX= DESTDIR="\$one"
 a relative PREFIX|PREFIX must be an absolute path|install PREFIX=usr DESTDIR="\$one"
