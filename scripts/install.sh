@@ -117,7 +117,7 @@ fault() {
             kind=file
             sha=${1#file }
             sha=${sha%% *}
-            if [ ${#sha} -ne 64 ] || [ -n "$(printf '%s' "$sha" | tr -d 0-9a-f)" ]; then
+            if [ ${#sha} -ne 64 ] || [ "${sha#*[!0-9a-f]}" != "$sha" ]; then
                 echo "its checksum is not a SHA-256 one"; return 0
             fi
             ;;

@@ -205,6 +205,7 @@ dir \$root/bin/trellisworth|it is not a directory
 file \$sha \$root/bin/owned|it belongs to the Debian package passwd
 file \$sha \$root/bin/merged|it belongs to the Debian package coreutils
 file 1234 \$root/bin/trellisworth|its checksum is not a SHA-256 one
+file \${sha%?}g \$root/bin/trellisworth|its checksum is not a SHA-256 one
 rm -rf /|it is not a line of a record
 file \$sha \$root/bin/a\${tab}b|it holds a control character
 EOF
