@@ -10,8 +10,11 @@
 #   fuzz     make fuzz: the build tier, clang and its libFuzzer runtime
 #   bench    make bench: the build tier, Google Benchmark, and libvterm and
 #            pkg-config for the terminal benchmarks
-# Nothing happens when all of the tier is there. Without apt-get, or without
-# the right to use it, it names the one command to run and stops.
+# Nothing happens when all of the tier is there. Root installs at once, and
+# so does a user whom sudo lets in without a password; at a terminal, a user
+# whose sudo asks for one is told what will be installed and why, and sudo
+# asks. Otherwise (no apt-get, or no terminal to ask at: CI, a script) it
+# names the one command to run and stops.
 set -eu
 
 build="g++ cmake ninja-build libncurses-dev"
@@ -34,22 +37,28 @@ for package in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
-install="apt-get install -y --no-install-recommends$missing"
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "bootstrap: missing packages:$missing; install them with your package manager" >&2
     exit 1
 fi
+named="sudo apt-get update && sudo apt-get install --no-install-recommends$missing"
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     sudo="sudo -n"
+elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+    echo "bootstrap: \`make ${1:-build}\` needs these Debian packages, which are missing:$missing" >&2
+    echo "bootstrap: installing them through sudo, which may ask for your password" >&2
+    sudo="sudo"
 else
     echo "bootstrap: missing packages:$missing" >&2
-    echo "bootstrap: run: sudo $install" >&2
+    echo "bootstrap: run: $named" >&2
     exit 1
 fi
 
 echo "bootstrap: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo $install -qq
+if ! { $sudo apt-get update -qq && $sudo apt-get install -y --no-install-recommends $missing -qq; }; then
+    echo "bootstrap: could not install them; run: $named" >&2
+    exit 1
+fi

@@ -23,12 +23,20 @@ export SOURCE_DATE_EPOCH
 # modes they get from the umask; Debian's are those of umask 022.
 umask 022
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# dpkg-buildflags maps the source directory's path to "." in what the
-# compiler records; the build directory's path is mapped too, so that where
-# the package is built leaves no trace in the program (its build id).
-mkdir -p "$dir"
+# The compiler records where the sources and the build lay; both paths are
+# mapped to "." so that where the package is built leaves no trace in the
+# program (its build id). dpkg-buildflags maps the source's path only where
+# it holds no space or other such character, so the maps are given here, each
+# path quoted for the shell that runs the compiler.
+source_path=$(pwd -P)
+case "$dir" in
+    /*) build_path=$dir ;;
+    *) build_path=$source_path/$dir ;;
+esac
+quoted() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+maps="-ffile-prefix-map=$(quoted "$source_path")=. -ffile-prefix-map=$(quoted "$build_path")=."
 sh scripts/configure.sh "$dir" \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(cd "$dir" && pwd)=." \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $maps" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@"
 cmake --build "$dir"
 (cd "$dir" && cpack)

@@ -1,7 +1,11 @@
 #!/bin/sh
-# The manual page renders without a single warning from groff or man.
+# The manual page renders without a single warning from groff or man, in
+# whatever locale the test runs: the page is plain ASCII, so both read it in
+# the C locale, and a locale the system has not generated (man's warning
+# about it is none of the page's) makes no difference.
 set -eu
 page="$1"
+export LC_ALL=C
 warnings=$(groff -man -ww -z "$page" 2>&1)
 if command -v man >/dev/null 2>&1; then
     warnings="$warnings$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"

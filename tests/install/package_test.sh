@@ -1,10 +1,12 @@
 #!/bin/sh
 # Builds the Debian package as `make package` does, twice from nothing, in
-# two places: the two must be the same bytes. Then looks inside: what Debian
-# asks of a package (dependencies, maintainer, copyright, changelog, a
-# compressed manual page, a stripped and hardened program), and the
-# installed program answering --version and refusing to run off a terminal.
-# The package and its build directory stay in WORK for the tests after it.
+# two places: the first from a copy of the checkout, the two holding spaces
+# in their names as their build directories do. The two must be the same
+# bytes. Then looks inside: what Debian asks of a package (dependencies,
+# maintainer, copyright, changelog, a compressed manual page, a stripped and
+# hardened program), and the installed program answering --version and
+# refusing to run off a terminal. The package and its build directory
+# ("build dir") stay in WORK for the tests after it.
 set -eu
 source_dir=$1
 work=$2
@@ -12,17 +14,32 @@ version=$3
 unset MAKEFLAGS MFLAGS MAKELEVEL
 rm -rf "$work"
 mkdir -p "$work"
-build="$work/build"
+build="$work/build dir"
 placeholder="trellisworth maintainers <maintainers@trellisworth.invalid>"
 
 make_package() {
-    make -s --no-print-directory -C "$source_dir" package PACKAGE_DIR="$build" "$@" >"$work/package.log" 2>&1 ||
+    make -s --no-print-directory -C "$checkout" package PACKAGE_DIR="$build" "$@" >"$work/package.log" 2>&1 ||
         { cat "$work/package.log"; exit 1; }
 }
 
-make_package PACKAGE_DIR="$work/elsewhere"
-mv "$work"/elsewhere/trellisworth_*.deb "$work/first.deb"
-rm -rf "$work/elsewhere"
+# The copy holds what git would commit; it takes its time stamps from this
+# checkout's last commit, as the checkout does.
+checkout="$work/check out"
+if since=$(git -C "$source_dir" -c safe.directory="$source_dir" log -1 --format=%ct 2>/dev/null); then
+    mkdir "$checkout"
+    git -C "$source_dir" -c safe.directory="$source_dir" ls-files -z --cached --others --exclude-standard |
+        (cd "$source_dir" && xargs -0 cp --parents -t "$checkout" 2>/dev/null || true)
+    SOURCE_DATE_EPOCH=$since make_package PACKAGE_DIR="$checkout/else where"
+    mv "$checkout"/else\ where/trellisworth_*.deb "$work/first.deb"
+    rm -rf "$checkout"
+else
+    echo "not a git checkout: both packages are built from it"
+    checkout=$source_dir
+    make_package PACKAGE_DIR="$work/else where"
+    mv "$work"/else\ where/trellisworth_*.deb "$work/first.deb"
+    rm -rf "$work/else where"
+fi
+checkout=$source_dir
 # A clock a second on, which any time stamp taken from it would show.
 sleep 1
 make_package
