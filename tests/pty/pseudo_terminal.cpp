@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +145,9 @@ namespace {
 // as its controlling terminal only when told to.
 bool takeTerminal(int slave, Control control) {
     if (control == Control::Controlling) return login_tty(slave) == 0;
-    if (setsid() < 0) return false;
+    // No hang-up reaches this session when the test ends, however it ends:
+    // the program goes with the test instead.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || setsid() < 0) return false;
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (dup2(slave, stream) < 0) return false;
     }
