@@ -1,13 +1,13 @@
 // Any pattern of fields and literals, filled with any values of either
 // width, from the largest to the subnormal, now and then NaN or an
-// infinity, and perhaps too few of them: formatting must never fail, a
-// pattern must come out as its literals and its fields each formatted
-// alone, and every finite value must show within half its field's last
-// place, at least as wide as the field, with the sign and the exponent
-// letter of the value. No figure of the program is meant to be anything
-// else, so whatever is must still say so: NaN and the infinities show as
-// the overflow mark and their names, and a field left without a value as
-// the pattern wrote it.
+// infinity, and perhaps too few of them: formatting must never fail, and
+// every character must be the one an independent formatter, written here
+// from the rules and working on the value's decimal digits as text, puts
+// there: the sixteen digits, the rounding half up with its ties, the
+// blanks, sign, commas, point and decimals, the overflow mark and the
+// exponential form, and the literals around the fields. NaN and the
+// infinities show as the overflow mark and their names, and a field left
+// without a value as the pattern wrote it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +35,12 @@ struct Field {
     bool hasPoint = false;
 };
 
-void require(bool condition, const char* what, std::string_view pattern, std::string_view text) {
+void require(bool condition, const char* what, std::string_view pattern, std::string_view text,
+             std::string_view expected) {
     if (condition) return;
-    std::fprintf(stderr, "%s\n  pattern \"%.*s\"\n  text    \"%.*s\"\n", what, static_cast<int>(pattern.size()),
-                 pattern.data(), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s\n  pattern  \"%.*s\"\n  text     \"%.*s\"\n  expected \"%.*s\"\n", what,
+                 static_cast<int>(pattern.size()), pattern.data(), static_cast<int>(text.size()), text.data(),
+                 static_cast<int>(expected.size()), expected.data());
     std::abort();
 }
 
@@ -123,67 +125,105 @@ PatternValue value(InputBytes& bytes) {
     }
 }
 
-// Reads back what a field shows: the digits behind blanks, sign and
-// commas, times ten to the exponent if there is one.
-struct Shown {
-    double mantissa = 0;
-    int exponent = 0;
-    bool exponential = false;
+// A magnitude as its significant digits, the first of them not 0, and the
+// number of digits before the point: 0.digits times ten to the `point`.
+// No digits is zero.
+struct Digits {
+    std::string digits;
+    int point = 0;
+
+    char at(int index) const {
+        return index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(index)] : '0';
+    }
 };
 
-Shown readBack(const std::string& text) {
-    Shown shown;
-    std::string digits;
-    std::size_t at = text[0] == '%' ? 1 : 0;
-    for (; at < text.size() && text[at] != 'E' && text[at] != 'D'; ++at) {
-        if (text[at] != ' ' && text[at] != ',') digits += text[at];
-    }
-    shown.mantissa = std::strtod(digits.c_str(), nullptr);
-    if (at < text.size()) {
-        shown.exponential = true;
-        shown.exponent = std::atoi(text.c_str() + at + 1);
-    }
+// Sixteen significant digits, as the C library prints the exact binary
+// value rounded to nearest, ties to even.
+Digits sixteenDigitsOf(double magnitude) {
+    if (magnitude == 0.0) return {};
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15e", magnitude);
+    Digits shown;
+    shown.digits = std::string(1, text[0]) + std::string(text + 2, 15);
+    shown.point = std::atoi(text + 18) + 1;
     return shown;
 }
 
-void checkNotFinite(const Field& field, PatternValue value, const std::string& text) {
-    const char* expected = std::isnan(value.value) ? "%NaN" : value.value < 0 ? "%-Inf" : "%Inf";
-    require(text == expected, "not the overflow mark and the name of what is not a number", field.text, text);
+// The first `kept` significant digits, half up on the next one.
+Digits roundedHalfUp(Digits number, int kept) {
+    if (kept >= static_cast<int>(number.digits.size())) return number;
+    if (kept < 0) return {};
+    const bool up = number.digits[static_cast<std::size_t>(kept)] >= '5';
+    number.digits.resize(static_cast<std::size_t>(kept));
+    if (!up) {
+        if (number.digits.empty()) return {};
+        return number;
+    }
+    int index = kept - 1;
+    while (index >= 0 && number.digits[static_cast<std::size_t>(index)] == '9') {
+        number.digits[static_cast<std::size_t>(index)] = '0';
+        --index;
+    }
+    if (index < 0) {
+        number.digits.insert(number.digits.begin(), '1');
+        ++number.point;
+    } else {
+        ++number.digits[static_cast<std::size_t>(index)];
+    }
+    return number;
 }
 
-void checkField(const Field& field, PatternValue value, const std::string& text) {
-    if (!std::isfinite(value.value)) return checkNotFinite(field, value, text);
-    const std::size_t fieldWidth = field.text.size();
-    require(text.size() >= fieldWidth, "narrower than its field", field.text, text);
-    require(!text.empty(), "empty", field.text, text);
-    const bool overflows = text[0] == '%';
-    require(overflows || text.size() == fieldWidth, "a value that fits is as wide as its field", field.text, text);
-    const std::size_t letter = text.find_first_of("ED");
-    const std::size_t minus = text.find('-');
-    require((minus < letter) == (value.value < 0), "the sign is not the value's", field.text, text);
-    if (letter != std::string::npos) {
-        require(overflows, "exponential form without the overflow mark", field.text, text);
-        require(text[letter] == (value.precision == Precision::Single ? 'E' : 'D'), "the exponent letter is not the width's",
-                field.text, text);
-        require(text.size() - letter >= 4, "the exponent has fewer than two digits", field.text, text);
-        require(text.find(',') == std::string::npos, "the mantissa is grouped", field.text, text);
+// `before` digits of the number ahead of its point (grouped by three when
+// asked), then the point and the field's decimals, right-aligned in the
+// field's width behind blanks, with a 0 in the place of no digits where a
+// blank is left for it.
+std::string laidOut(const Digits& number, int before, bool negative, bool groups, int width, const Field& field) {
+    std::string digits;
+    for (int index = 0; index < before; ++index) {
+        if (groups && index > 0 && (before - index) % 3 == 0) digits += ',';
+        digits += number.at(index);
     }
-    const std::size_t point = text.find('.');
-    require((point != std::string::npos) == field.hasPoint, "the point is not the field's", field.text, text);
+    int blanks = width - static_cast<int>(digits.size()) - (negative ? 1 : 0);
+    if (blanks < 0) blanks = 0;
+    const bool zero = before == 0 && blanks >= 1;
+    std::string text(static_cast<std::size_t>(blanks - (zero ? 1 : 0)), ' ');
+    if (negative) text += '-';
+    text += zero ? "0" : digits;
     if (field.hasPoint) {
-        const std::size_t end = letter == std::string::npos ? text.size() : letter;
-        require(end - point - 1 == static_cast<std::size_t>(field.decimals), "not the field's decimals", field.text,
-                text);
+        text += '.';
+        for (int place = 0; place < field.decimals; ++place) text += number.at(number.point + place);
     }
+    return text;
+}
 
-    // Within half the last shown place, and the sixteen-digit step's share.
-    const Shown shown = readBack(text);
-    const int half = shown.exponent / 2;
-    const double magnitude = std::fabs(value.value) / std::pow(10.0, half) / std::pow(10.0, shown.exponent - half);
-    const double lastPlace = std::pow(10.0, -field.decimals);
-    const double off = std::fabs(std::fabs(shown.mantissa) - magnitude);
-    require(off <= 0.5 * lastPlace * (1 + 1e-9) + magnitude * 1e-14, "not the value within half its last place",
-            field.text, text);
+std::string exponentialForm(const Digits& unrounded, bool negative, Precision precision, const Field& field) {
+    int before = field.width - 1;
+    int significant = before + (field.hasPoint ? field.decimals : 0);
+    if (significant == 0) before = significant = 1;
+    Digits mantissa = roundedHalfUp(unrounded, significant);
+    const int exponent = mantissa.point - before;
+    mantissa.point = before;
+    std::string text = laidOut(mantissa, before, negative, false, field.width, field);
+    text += precision == Precision::Single ? 'E' : 'D';
+    text += exponent < 0 ? '-' : '+';
+    const std::string figures = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (figures.size() < 2) text += '0';
+    return text + figures;
+}
+
+// What a field must show for a value, worked out apart from the program.
+std::string expectedField(const Field& field, PatternValue value) {
+    if (std::isnan(value.value)) return "%NaN";
+    if (std::isinf(value.value)) return value.value < 0 ? "%-Inf" : "%Inf";
+    const bool negative = value.value < 0;
+    const Digits digits = sixteenDigitsOf(std::fabs(value.value));
+    const Digits shown = roundedHalfUp(digits, digits.point + field.decimals);
+    const int integerDigits = shown.digits.empty() || shown.point < 0 ? 0 : shown.point;
+    const bool groups = field.text.find(',') != std::string::npos;
+    const int need = integerDigits + (groups && integerDigits > 0 ? (integerDigits - 1) / 3 : 0) + (negative ? 1 : 0);
+    if (need <= field.width) return laidOut(shown, integerDigits, negative, groups, field.width, field);
+    if (need - field.width <= 4) return '%' + laidOut(shown, integerDigits, negative, groups, 0, field);
+    return '%' + exponentialForm(digits, negative, value.precision, field);
 }
 
 }  // namespace
@@ -202,12 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string alone = made.text;
         if (fields < valueCount) {
             const PatternValue filled = value(bytes);
-            alone = trellis::formatPattern(made.text, {filled});
-            checkField(made, filled, alone);
+            alone = expectedField(made, filled);
+            const std::string text = trellis::formatPattern(made.text, {filled});
+            require(text == alone, "a field is not what its value must show", made.text, text, alone);
             values.push_back(filled);
-        } else {
-            require(trellis::formatPattern(made.text, {}) == made.text, "a field without a value is not as written",
-                    made.text, trellis::formatPattern(made.text, {}));
         }
         pattern += made.text;
         expected += alone;
@@ -216,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected += after;
     }
     const std::string text = trellis::formatPattern(pattern, values);
-    require(text == expected, "the pattern is not its literals and its fields each formatted alone", pattern, text);
+    require(text == expected, "the pattern is not its literals and its fields as each must show", pattern, text,
+            expected);
     return 0;
 }

@@ -3,9 +3,13 @@
 // program loop, with the keys the console drops while the terminal is too
 // small dropped as it drops them. Every frame the program presents is
 // rendered and played on libvterm, which must show it exactly; after every
-// key the model must hold only what its input fields can, and a key typed
-// while the notice to enlarge the terminal stands must change nothing; the
-// run ends when the program does or when the bytes run out.
+// key the screen shown must be the one a model of the screens written
+// apart from the program predicts, on the field it predicts, with the
+// report figures of a projection worked out apart; the model must hold
+// only what its input fields can, and a key typed while the notice to
+// enlarge the terminal stands must change nothing; the run ends when the
+// program does, where the screens' model ends too, or when the bytes run
+// out.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "flow/program.h"
+#include "screen_model.h"
 #include "support/model_ranges.h"
 #include "support/test_console.h"
 #include "terminal/frame_renderer.h"
@@ -71,12 +76,14 @@ public:
 
     std::optional<KeyCode> readKey(KeyWait wait) override {
         checkModel();
+        if (lastFrame_) screens_.check(*lastFrame_, model_);
         while (keys_.empty() && wait == KeyWait::Block) {
             if (!takeStep()) throw trellis::testkit::ScriptEnded{};
         }
         if (keys_.empty()) return std::nullopt;
         const TypedKey typed = keys_.front();
         keys_.pop_front();
+        screens_.take(typed.key, model_);
         // Typed where the program cannot be seen, the key must act on
         // nothing the model holds.
         fieldsBeforeUnseenKey_.reset();
@@ -87,6 +94,8 @@ public:
     // The console sends no frame of its own at the end: the hand-back clears
     // whatever was shown.
     [[noreturn]] void endProgram(int status) override { throw trellis::testkit::ProgramEnded{status}; }
+
+    bool screensEnded() const { return screens_.ended(); }
 
 private:
     void show(const ScreenGrid& grid) {
@@ -186,6 +195,7 @@ private:
     std::deque<TypedKey> keys_;
     std::optional<ScreenGrid> lastFrame_;
     std::optional<std::vector<float>> fieldsBeforeUnseenKey_;
+    trellis::fuzzing::ScreenModel screens_;
 };
 
 }  // namespace
@@ -200,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const trellis::testkit::ScriptEnded&) {
     } catch (const trellis::testkit::ProgramEnded& ended) {
         if (ended.status != 0) fail("the program ended with a failure");
+        if (!terminal.screensEnded()) fail("the program ended where its screens go on");
     }
     return 0;
 }

@@ -84,9 +84,11 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
     int errors[2] = {-1, -1};
     if (options.standardErrorApart && pipe2(errors, O_CLOEXEC) != 0) fail("pipe");
     const int errorEnd = errors[1];
+    const pty::Control control =
+        options.session == Session::NotControlling ? pty::Control::NotControlling : pty::Control::Controlling;
     child_ = pty::startInTerminal(
         program, slave_, [errorEnd] { return errorEnd < 0 || dup2(errorEnd, STDERR_FILENO) >= 0; }, options.type,
-        options.invocation);
+        options.invocation, control);
     if (errorEnd >= 0) close(errorEnd);
     standardError_ = errors[0];
 }
@@ -287,6 +289,12 @@ void ProgramInTerminal::bringToForeground() {
     drain();
     stopped_ = false;
     if (write(shellCommands_, "f", 1) != 1) fail("write");
+}
+
+bool ProgramInTerminal::blocks() const {
+    const int flags = fcntl(slave_, F_GETFL);
+    if (flags < 0) fail("fcntl");
+    return (flags & O_NONBLOCK) == 0;
 }
 
 termios ProgramInTerminal::mode() const {

@@ -36,8 +36,10 @@ struct Ending {
 // Who shares the terminal's session with the program: nobody, as with the
 // only program of a terminal window, which leads the session itself; or a
 // shell with job control, which runs it as its foreground job and can stop
-// and continue it.
-enum class Session { ProgramAlone, UnderShell };
+// and continue it; or nobody, in a session of its own that the terminal
+// does not belong to, as a program given another terminal's device: no
+// hang-up signal tells it that the terminal has gone.
+enum class Session { ProgramAlone, UnderShell, NotControlling };
 
 // How the program is started: the window size and beyond. Every member has
 // its default, so that a test names only those it sets.
@@ -120,6 +122,10 @@ public:
     // continues it, as `fg` does.
     bool waitUntilStopped(std::chrono::milliseconds timeout = patience);
     void bringToForeground();
+
+    // Whether a write to the terminal waits until it is taken (O_NONBLOCK
+    // off), as every program started in it after this one expects.
+    bool blocks() const;
 
     // The terminal's mode just before the program started, and now.
     const termios& modeAtStart() const { return modeAtStart_; }

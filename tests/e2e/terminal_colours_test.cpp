@@ -91,11 +91,15 @@ protected:
         // Screen keeps its sockets in a directory only its user may enter.
         const std::filesystem::path sockets = home / "sockets";
         ASSERT_EQ(mkdir(sockets.c_str(), 0700), 0);
+        // A session whose terminal goes away ends rather than waiting
+        // detached, so that screen's server and the program in it go with
+        // the test however it ends, killed included.
+        std::ofstream(configuration()) << "autodetach off\n";
         StartOptions options;
         // The shell sets TERM itself: screen would name its windows after
         // the terminal outside, screen.xterm-256color, whose 256 colours
         // would leave the eight untried.
-        options.invocation.arguments = {"-c", "/dev/null", "/bin/sh", "-c",
+        options.invocation.arguments = {"-c", configuration().string(), "/bin/sh", "-c",
                                         "TERM=screen; \"$0\"; echo $? > \"$1\"", TRELLISWORTH_PROGRAM,
                                         statusFile().string()};
         options.invocation.environment = {"HOME=" + home.string(), "SCREENDIR=" + sockets.string()};
@@ -108,6 +112,7 @@ protected:
     }
 
     std::filesystem::path statusFile() const { return home / "status"; }
+    std::filesystem::path configuration() const { return home / "screenrc"; }
 
     // The program's own exit status, as the shell inside screen noted it.
     std::optional<int> programStatus() const {

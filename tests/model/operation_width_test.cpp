@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/number_pattern.h"
 #include "support/projection_inputs.h"
 
 namespace trellis {
@@ -85,6 +86,24 @@ TEST(OperationWidths, InterestOnTheDebtIsRoundedOnItsOwn) {
          .inventoryTurnover = 7.5f});
     ASSERT_EQ(model.balance(BalanceRow::cash, 1), -14'735.84375);
     EXPECT_EQ(model.income(IncomeRow::interestExpense, 2), 57'354.9f);
+}
+
+// Year-2 sales grow from 394,757.7 to the single 489,499.53125, which
+// rounds to 489,499.6. Cost of goods sold at 79 % is taken from the sales
+// before that rounding: 386,704.625 in single, 386,704.6 to tenths. From the
+// rounded sales it would be 386,704.7; worked in double, 386,704.6 as well
+// but by another value, so the printed tenth and the cell both count.
+TEST(OperationWidths, CostsComeFromTheSalesBeforeTheirRounding) {
+    const ProjectionModel model = projected(
+        {.cash = 50'000, .receivables = 100'000, .inventory = 80'000, .netFixedAssets = 200'000,
+         .payables = 60'000},
+        {.priorYearSales = 318'353, .salesGrowthPct = 24, .cogsPct = 79, .gaExpensePct = 7,
+         .sellingExpensePct = 3, .payablesTurnover = 8.0f, .receivablesTurnover = 6.0f,
+         .inventoryTurnover = 5.0f});
+    ASSERT_EQ(model.income(IncomeRow::sales, 1), 394'757.6875f);
+    EXPECT_EQ(model.income(IncomeRow::sales, 2), 489'499.59375f);
+    EXPECT_EQ(model.income(IncomeRow::costOfGoodsSold, 2), 386'704.59375f);
+    EXPECT_EQ(formatPattern("-###,###.#", {model.income(IncomeRow::costOfGoodsSold, 2)}), "-386,704.6");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "entry/input_rules.h"
 #include "model/projection.h"
 #include "support/projection_inputs.h"
+#include "support/reference_projection.h"
 
 namespace trellis {
 namespace {
@@ -204,6 +205,33 @@ TEST(ProjectionConsequences, NetFlowIsTheChangeOfCashAndNewSecurities) {
                 std::fabs(balance(BalanceRow::cash, year)) + std::fabs(balance(BalanceRow::newSecurities, year));
             ASSERT_LE(std::fabs((after - before) - netFlow), 8.0 * doubleRoundoff * magnitude)
                 << "year " << year << " of " << inputsOf(model);
+        }
+    }
+}
+
+// Every figure of all three tables equals the one worked out apart from
+// the program, to the last bit. Sales that grow from whole amounts are
+// seldom whole tenths, so the costs taken from the unrounded sales and the
+// balances taken from the rounded ones each show where they are confused.
+TEST(ProjectionConsequences, EveryFigureIsTheOneWorkedOutApart) {
+    RandomBusinesses businesses(20261225u);
+    for (int drawn = 0; drawn < 2000; ++drawn) {
+        ProjectionModel model = businesses.next();
+        projectThreeYears(model);
+        const testkit::ReferenceYears expected = testkit::referenceProjection(model.opening, model.assumptions);
+        for (int year = 1; year <= 3; ++year) {
+            for (int row = 1; row <= 11; ++row) {
+                ASSERT_EQ(model.income.cells[row][year], expected.income[row][year])
+                    << "income row " << row << ", year " << year << " of " << inputsOf(model);
+            }
+            for (int row = 1; row <= 14; ++row) {
+                ASSERT_EQ(model.cashStatement.cells[row][year], expected.flow[row][year])
+                    << "cash flow row " << row << ", year " << year << " of " << inputsOf(model);
+            }
+            for (int row = 1; row <= 12; ++row) {
+                ASSERT_EQ(model.balance.cells[row][year], expected.balance[row][year])
+                    << "balance row " << row << ", year " << year << " of " << inputsOf(model);
+            }
         }
     }
 }

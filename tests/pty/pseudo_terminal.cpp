@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,13 +139,30 @@ TerminalEnds openTerminal(int rows, int columns) {
     return ends;
 }
 
+namespace {
+
+// The slave end as the standard streams of a new session, which takes it
+// as its controlling terminal only when told to.
+bool takeTerminal(int slave, Control control) {
+    if (control == Control::Controlling) return login_tty(slave) == 0;
+    // No hang-up reaches this session when the test ends, however it ends:
+    // the program goes with the test instead.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || setsid() < 0) return false;
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (dup2(slave, stream) < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep,
-                      const TerminalType& type, const Invocation& invocation) {
+                      const TerminalType& type, const Invocation& invocation, Control control) {
     const ProgramImage image(program, type, invocation);
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) {
-        if (login_tty(slave) != 0) _exit(126);
+        if (!takeTerminal(slave, control)) _exit(126);
         if (lastStep && !lastStep()) _exit(126);
         execve(image.path(), image.argv(), image.envp());
         _exit(127);

@@ -32,13 +32,19 @@ struct Invocation {
     std::vector<std::string> environment;
 };
 
-// Starts the program with the slave end as its controlling terminal and
-// standard streams, in the caller's environment but for the terminal type
-// given and no size variables that could contradict the window size.
-// `lastStep` runs in the new process just before the program is executed;
-// when it fails, the process ends with status 126 instead.
+// Whether the terminal is the controlling terminal of the program's session,
+// which the kernel tells of a hang-up by a signal.
+enum class Control { Controlling, NotControlling };
+
+// Starts the program in a session of its own with the slave end as its
+// standard streams and, unless told otherwise, its controlling terminal, in
+// the caller's environment but for the terminal type given and no size
+// variables that could contradict the window size. `lastStep` runs in the
+// new process just before the program is executed; when it fails, the
+// process ends with status 126 instead.
 pid_t startInTerminal(const std::string& program, int slave, const std::function<bool()>& lastStep = {},
-                      const TerminalType& type = {}, const Invocation& invocation = {});
+                      const TerminalType& type = {}, const Invocation& invocation = {},
+                      Control control = Control::Controlling);
 
 // What the shell of `startUnderShell` tells of its job, in one write each.
 struct ShellReport {

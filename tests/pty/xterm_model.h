@@ -36,8 +36,9 @@ struct ShownCell {
 // unexpected, so that a test or a benchmark can tell the program sent
 // something a real terminal might take differently: so is any relative
 // move or repeat while the wrap is pending, and an erase under reverse
-// video. A terminal without back colour erase erases in its default
-// colours. Rows and columns count from 1.
+// video, which erases in the colours as sent, the reverse undone, as the
+// Linux console and rxvt erase. A terminal without back colour erase
+// erases in its default colours. Rows and columns count from 1.
 class XtermModel {
 public:
     // Told of each step that changes a cell or the pen, before it does.
@@ -193,7 +194,9 @@ private:
 
     void erase(int row, int fromColumn, int toColumn, Observer& observer) {
         if (reverse_) observer.unexpected("an erase under reverse video");
-        const ShownCell blank{' ', backColourErase_ ? shownPen() : Pen{}};
+        Pen erased = shownPen();
+        if (reverse_) std::swap(erased.foreground, erased.background);
+        const ShownCell blank{' ', backColourErase_ ? erased : Pen{}};
         for (int column = fromColumn; column <= toColumn; ++column) {
             observer.erasing(indexOf(row, column));
             cells_[indexOf(row, column)] = blank;
