@@ -1,5 +1,7 @@
 #include "entry/input_rules.h"
 
+#include "model/projection.h"
+
 namespace trellis {
 
 namespace {
@@ -9,9 +11,6 @@ namespace {
 constexpr double salesLimit = 999999;
 constexpr float growthLimitPct = 100;
 constexpr float rateLimitPct = 50;
-
-// A capital below this would not fit the balance sheet report.
-constexpr float lowestCapital = -999999;
 
 // The powers are single-precision products: the square is growthFactor
 // times itself, the cube that rounded square times growthFactor. No step is
@@ -27,8 +26,6 @@ bool salesExceedLimit(const Assumptions& a) {
 
 }  // namespace
 
-float growthFactor(const Assumptions& a) { return a.salesGrowthPct / 100 + 1; }
-
 std::optional<AssumptionField> firstInputLimitFault(const Assumptions& a) {
     if (salesExceedLimit(a)) return AssumptionField::priorYearSales;
     if (a.salesGrowthPct > growthLimitPct) return AssumptionField::salesGrowth;
@@ -38,18 +35,6 @@ std::optional<AssumptionField> firstInputLimitFault(const Assumptions& a) {
     if (a.receivablesTurnover == 0) return AssumptionField::receivablesTurnover;
     if (a.inventoryTurnover == 0) return AssumptionField::inventoryTurnover;
     return std::nullopt;
-}
-
-// Single precision, in the order of the sheet.
-OpeningTotals openingTotals(const OpeningBalance& a) {
-    const float totalAssets = a.cash + a.receivables + a.inventory + a.netFixedAssets + a.securities + a.otherAssets;
-    return {totalAssets, totalAssets - a.payables - a.debt - a.otherLiabilities};
-}
-
-OpeningBalanceCheck checkOpeningTotals(const OpeningTotals& totals) {
-    if (totals.totalAssets == 0) return OpeningBalanceCheck::NoAssets;
-    if (totals.capital < lowestCapital) return OpeningBalanceCheck::CapitalTooLow;
-    return OpeningBalanceCheck::Accepted;
 }
 
 }  // namespace trellis

@@ -1,6 +1,7 @@
 #include "entry/opening_balance_screen.h"
 
 #include "entry/input_screen.h"
+#include "model/projection.h"
 
 namespace trellis {
 
@@ -51,41 +52,11 @@ constexpr auto fieldPlaces = std::to_array<FieldPlace<AmountField, B>>({
 });
 static_assert(inNamedOrder(fieldPlaces));
 
-// Column 0 of the balance sheet, widened to double. No securities have
-// been set aside before the first year, whatever an earlier projection left.
-void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
-    balance(BalanceRow::cash, 0) = a.cash;
-    balance(BalanceRow::receivables, 0) = a.receivables;
-    balance(BalanceRow::inventory, 0) = a.inventory;
-    balance(BalanceRow::netFixedAssets, 0) = a.netFixedAssets;
-    balance(BalanceRow::securities, 0) = a.securities;
-    balance(BalanceRow::otherAssets, 0) = a.otherAssets;
-    balance(BalanceRow::payables, 0) = a.payables;
-    balance(BalanceRow::newSecurities, 0) = 0;
-    balance(BalanceRow::debt, 0) = a.debt;
-    balance(BalanceRow::otherLiabilities, 0) = a.otherLiabilities;
-    balance(BalanceRow::capital, 0) = a.capital;
-    balance(BalanceRow::balanceTotal, 0) = a.totalAssets;
-}
-
 constexpr StatusLine inputOkQuestion =
     "     Input OK?  (y/n):                                                          ";
 constexpr KeyPrompt inputOkAnswer{statusRow, 24};
 
 }  // namespace
-
-// The capital is kept only once there are assets to derive it from; column
-// 0 of the balance sheet is written only for figures that pass.
-OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model) {
-    OpeningBalance& a = model.opening;
-    const OpeningTotals totals = openingTotals(a);
-    const OpeningBalanceCheck check = checkOpeningTotals(totals);
-    a.totalAssets = totals.totalAssets;
-    if (check == OpeningBalanceCheck::NoAssets) return check;
-    a.capital = totals.capital;
-    if (check == OpeningBalanceCheck::Accepted) writeOpeningColumn(model.balance, a);
-    return check;
-}
 
 OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& model)
     : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.opening)) {}
@@ -100,7 +71,7 @@ FieldExit OpeningBalanceScreen::run() {
     draw();
     for (;;) {
         if (editFields(screen_, fields_, placeOf(AmountField::cash)) == FieldExit::Back) return FieldExit::Back;
-        if (!confirmOpeningBalance()) continue;
+        if (!acceptOpeningBalance()) continue;
         if (askInputOk() == Answer::Confirmed) return FieldExit::Continue;
         draw();
     }
@@ -108,8 +79,8 @@ FieldExit OpeningBalanceScreen::run() {
 
 // A refusal is the bell alone, and editing goes on from Cash with the
 // screen as it is.
-bool OpeningBalanceScreen::confirmOpeningBalance() {
-    if (totalOpeningBalance(model_) != OpeningBalanceCheck::Accepted) {
+bool OpeningBalanceScreen::acceptOpeningBalance() {
+    if (confirmOpeningBalance(model_) != OpeningBalanceCheck::Accepted) {
         screen_.beep();
         return false;
     }

@@ -63,19 +63,6 @@ void quitProgram(TextScreen& screen) {
     screen.endProgram(0);
 }
 
-void clearModel(ProjectionModel& model) {
-    model.income = {};
-    model.cashStatement = {};
-    model.balance = {};
-
-    const OpeningBalance confirmed = model.opening;
-    model.opening = {};
-    model.opening.totalAssets = confirmed.totalAssets;
-    model.opening.capital = confirmed.capital;
-
-    model.assumptions = {};
-}
-
 void runProgram(TextScreen& screen, ProjectionModel& model) {
     Step step = Step::MainMenu;
     for (;;) {

@@ -2,9 +2,7 @@
 
 #include <stdexcept>
 
-#include "entry/input_rules.h"
-#include "entry/opening_balance_screen.h"
-#include "model/projection_model.h"
+#include "model/projection.h"
 #include "support/worked_example.h"
 
 namespace trellis::support {
@@ -13,10 +11,10 @@ namespace trellis::support {
 // balance sheet confirmed (totals and column 0 of the balance table) and the
 // growth factor stored by the input limits, each in single precision.
 inline void confirmInputs(ProjectionModel& model) {
-    if (totalOpeningBalance(model) != OpeningBalanceCheck::Accepted) {
+    if (confirmOpeningBalance(model) != OpeningBalanceCheck::Accepted) {
         throw std::invalid_argument("the opening balance sheet refuses these figures");
     }
-    model.rates.growthFactor = growthFactor(model.assumptions);
+    storeGrowthFactor(model);
 }
 
 // The worked example as the input screens leave it in the model.
