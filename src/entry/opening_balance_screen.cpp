@@ -7,50 +7,10 @@ namespace trellis {
 
 namespace {
 
-constexpr std::string_view amountPattern = "###,###";
-
-constexpr std::array<ScreenText, 11> labels = {{
+constexpr std::array<ScreenText, 2> title = {{
     {2, 1, " Beginning Balance Sheet"},
     {3, 1, " -----------------------"},
-    {6, 1, "    Cash:           $ "},
-    {6, 30, "              Payables:       $ "},
-    {8, 1, "    Receivables:      "},
-    {8, 30, "              Debt:             "},
-    {10, 1, "    Inventory:        "},
-    {10, 30, "              Other Liab's:     "},
-    {12, 1, "    Net Fixed Assets: "},
-    {14, 1, "    Securities:       "},
-    {16, 1, "    Other Assets:     "},
 }};
-
-// Down the assets, then down the liabilities, and round again.
-enum class AmountField {
-    cash,
-    receivables,
-    inventory,
-    netFixedAssets,
-    securities,
-    otherAssets,
-    payables,
-    debt,
-    otherLiabilities,
-};
-
-using B = OpeningBalance;
-using enum AmountField;
-
-constexpr auto fieldPlaces = std::to_array<FieldPlace<AmountField, B>>({
-    {.field = cash, .row = 6, .column = 23, .pattern = amountPattern, .value = &B::cash},
-    {.field = receivables, .row = 8, .column = 23, .pattern = amountPattern, .value = &B::receivables},
-    {.field = inventory, .row = 10, .column = 23, .pattern = amountPattern, .value = &B::inventory},
-    {.field = netFixedAssets, .row = 12, .column = 23, .pattern = amountPattern, .value = &B::netFixedAssets},
-    {.field = securities, .row = 14, .column = 23, .pattern = amountPattern, .value = &B::securities},
-    {.field = otherAssets, .row = 16, .column = 23, .pattern = amountPattern, .value = &B::otherAssets},
-    {.field = payables, .row = 6, .column = 62, .pattern = amountPattern, .value = &B::payables},
-    {.field = debt, .row = 8, .column = 62, .pattern = amountPattern, .value = &B::debt},
-    {.field = otherLiabilities, .row = 10, .column = 62, .pattern = amountPattern, .value = &B::otherLiabilities},
-});
-static_assert(inNamedOrder(fieldPlaces));
 
 constexpr StatusLine inputOkQuestion =
     "     Input OK?  (y/n):                                                          ";
@@ -59,18 +19,19 @@ constexpr KeyPrompt inputOkAnswer{statusRow, 24};
 }  // namespace
 
 OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& model)
-    : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.opening)) {}
+    : screen_(screen), model_(model), fields_(fieldsOf(openingFields, model.opening)) {}
 
 void OpeningBalanceScreen::draw() {
     openScreen(screen_, keyHelpLine, StatusCursor::Kept);
-    writeTexts(screen_, labels);
+    writeTexts(screen_, title);
+    writeLabels(screen_, openingFields);
     showValues(screen_, fields_);
 }
 
 FieldExit OpeningBalanceScreen::run() {
     draw();
     for (;;) {
-        if (editFields(screen_, fields_, placeOf(AmountField::cash)) == FieldExit::Back) return FieldExit::Back;
+        if (editFields(screen_, fields_, placeOf(openingFields, BalanceRow::cash)) == FieldExit::Back) return FieldExit::Back;
         if (!acceptOpeningBalance()) continue;
         if (askInputOk() == Answer::Confirmed) return FieldExit::Continue;
         draw();

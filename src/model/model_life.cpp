@@ -1,5 +1,7 @@
 #include "model/projection.h"
 
+#include "model/input_fields.h"
+
 namespace trellis {
 
 namespace {
@@ -9,17 +11,10 @@ constexpr float lowestCapital = -999999;
 
 // Column 0 of the balance sheet, widened to double. No securities have
 // been set aside before the first year, whatever an earlier projection left.
+// Each amount fills the row its field names.
 void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
-    balance(BalanceRow::cash, 0) = a.cash;
-    balance(BalanceRow::receivables, 0) = a.receivables;
-    balance(BalanceRow::inventory, 0) = a.inventory;
-    balance(BalanceRow::netFixedAssets, 0) = a.netFixedAssets;
-    balance(BalanceRow::securities, 0) = a.securities;
-    balance(BalanceRow::otherAssets, 0) = a.otherAssets;
-    balance(BalanceRow::payables, 0) = a.payables;
+    for (const OpeningField& field : openingFields) balance(field.field, 0) = a.*field.value;
     balance(BalanceRow::newSecurities, 0) = 0;
-    balance(BalanceRow::debt, 0) = a.debt;
-    balance(BalanceRow::otherLiabilities, 0) = a.otherLiabilities;
     balance(BalanceRow::capital, 0) = a.capital;
     balance(BalanceRow::balanceTotal, 0) = a.totalAssets;
 }
