@@ -238,23 +238,6 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     EXPECT_TRUE(endsRestored());
 }
 
-// How the assumptions screen shows the value of each field.
-enum class Shape { Amount, SignedWhole, Whole, Tenths };
-
-struct FieldPlace {
-    int row;
-    int column;
-    int width;
-    Shape shape;
-};
-
-constexpr FieldPlace assumptionFields[] = {
-    {4, 24, 7, Shape::Amount},  {7, 22, 3, Shape::SignedWhole}, {10, 23, 2, Shape::Whole},
-    {12, 23, 2, Shape::Whole},  {14, 23, 2, Shape::Whole},      {17, 23, 2, Shape::Whole},
-    {19, 23, 2, Shape::Whole},  {7, 64, 2, Shape::Whole},       {9, 64, 2, Shape::Whole},
-    {12, 63, 3, Shape::Tenths}, {14, 63, 3, Shape::Tenths},     {16, 63, 3, Shape::Tenths},
-};
-
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
 // Whether the text is a whole number as a field of that width shows it: the
@@ -273,13 +256,12 @@ bool showsWhole(const std::string& text, bool grouped) {
     return anyDigit && amount(negative ? -value : value, static_cast<int>(text.size()), grouped) == text;
 }
 
-bool showsValue(const std::string& text, Shape shape) {
-    switch (shape) {
-    case Shape::Amount: return showsWhole(text, true);
+bool showsValue(const std::string& text, const AssumptionInput& field) {
+    switch (field.kind) {
+    case FieldKind::Whole: return showsWhole(text, field.pattern.find(',') != std::string_view::npos);
     // A lone minus sign stands until the first digit after it.
-    case Shape::SignedWhole: return text == "-  " || showsWhole(text, false);
-    case Shape::Whole: return showsWhole(text, false);
-    case Shape::Tenths: return isDigit(text[0]) && text[1] == '.' && isDigit(text[2]);
+    case FieldKind::Signed: return text == "-  " || showsWhole(text, false);
+    case FieldKind::Tenths: return isDigit(text[0]) && text[1] == '.' && isDigit(text[2]);
     }
     return false;
 }
@@ -288,11 +270,11 @@ bool showsValue(const std::string& text, Shape shape) {
 // value that the field can hold.
 bool wellFormedAssumptions(const ProgramInTerminal& program) {
     ScreenRows labels = assumptionsRows(workedTotalAssets, {});
-    for (const FieldPlace& field : assumptionFields) {
+    for (const AssumptionInput& field : assumptionFields) {
         const std::string shown = program.rowText(field.row).substr(static_cast<size_t>(field.column - 1),
-                                                                    static_cast<size_t>(field.width));
-        if (!showsValue(shown, field.shape)) return false;
-        labels[field.row].replace(static_cast<size_t>(field.column - 1), static_cast<size_t>(field.width), shown);
+                                                                    field.pattern.size());
+        if (!showsValue(shown, field)) return false;
+        labels[field.row].replace(static_cast<size_t>(field.column - 1), field.pattern.size(), shown);
     }
     return showsRows(program, labels);
 }

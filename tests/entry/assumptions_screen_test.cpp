@@ -20,24 +20,32 @@ using testkit::ScriptEnded;
 using testkit::untilScriptEnds;
 using testkit::TestConsole;
 
-const std::vector<NumberCells> valueCells = {
-    {.row = 2, .first = 71, .last = 79, .inFieldColours = false},  // total assets
-    {4, 24, 30}, {7, 22, 24}, {10, 23, 24}, {12, 23, 24}, {14, 23, 24}, {17, 23, 24}, {19, 23, 24},
-    {7, 64, 65}, {9, 64, 65}, {12, 63, 65}, {14, 63, 65}, {16, 63, 65},
-};
-
 struct Place {
     int row;
     int column;
 };
 
-// Where the cursor waits on entering each field, by field number.
-const std::vector<Place> typingPlaces = {
-    {4, 30}, {7, 24}, {10, 24}, {12, 24}, {14, 24}, {17, 24}, {19, 24}, {7, 65}, {9, 65}, {12, 63}, {14, 63}, {16, 63},
-};
+// Where the cursor waits on entering a field: a turnover's units digit is
+// typed where its value starts, every other field's digits at its last place.
+Place typingPlace(const AssumptionInput& field) {
+    const int lastColumn = field.column + static_cast<int>(field.pattern.size()) - 1;
+    return {field.row, field.kind == FieldKind::Tenths ? field.column : lastColumn};
+}
 
-// Field numbers count from 1 down the left half, then down the right.
-AssumptionField fieldNumbered(int number) { return static_cast<AssumptionField>(number - 1); }
+Place typingPlace(AssumptionField name) { return typingPlace(assumptionFields[placeOf(assumptionFields, name)]); }
+
+// Field numbers count from 1 in the cyclic order, down the left half, then
+// down the right.
+AssumptionField fieldNumbered(int number) { return assumptionFields[static_cast<std::size_t>(number - 1)].field; }
+
+// The total assets for reference, then every field's value.
+const std::vector<NumberCells> valueCells = [] {
+    std::vector<NumberCells> cells{{.row = 2, .first = 71, .last = 79, .inFieldColours = false}};
+    for (const AssumptionInput& field : assumptionFields) {
+        cells.push_back({field.row, field.column, field.column + static_cast<int>(field.pattern.size()) - 1});
+    }
+    return cells;
+}();
 
 // A set of assumptions that every input limit lets through.
 Assumptions passing() {
@@ -177,14 +185,14 @@ TEST_F(AssumptionsScreenTest, EnterRunsDownTheLeftHalfThenTheRightAndRound) {
 }
 
 TEST_F(AssumptionsScreenTest, EachFieldIsEnteredWhereItIsShown) {
-    for (int field = 1; field <= 12; ++field) {
+    for (int field = 1; field <= static_cast<int>(assumptionFields.size()); ++field) {
         SCOPED_TRACE(field);
         TestConsole fieldConsole;
         TextScreen fieldScreen(fieldConsole);
         AssumptionsScreen stepped(fieldScreen, model);
         EXPECT_THROW(stepped.editFrom(fieldNumbered(field)), ScriptEnded);
-        EXPECT_EQ(fieldScreen.grid().cursor.row, typingPlaces[field - 1].row);
-        EXPECT_EQ(fieldScreen.grid().cursor.column, typingPlaces[field - 1].column);
+        EXPECT_EQ(fieldScreen.grid().cursor.row, typingPlace(fieldNumbered(field)).row);
+        EXPECT_EQ(fieldScreen.grid().cursor.column, typingPlace(fieldNumbered(field)).column);
     }
 }
 
@@ -206,8 +214,8 @@ TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
         AssumptionsScreen stepped(moveScreen, model);
         moveConsole.type({move.key});
         EXPECT_THROW(stepped.editFrom(fieldNumbered(move.from)), ScriptEnded);
-        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlaces[move.to - 1].row);
-        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlaces[move.to - 1].column);
+        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlace(fieldNumbered(move.to)).row);
+        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlace(fieldNumbered(move.to)).column);
     }
 }
 
@@ -252,7 +260,7 @@ TEST_F(AssumptionsScreenTest, ARefusalResumesAtTheFieldAtFaultWithoutDrawing) {
     console.type({key::Down, k('-'), key::F10});
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(console.bells, 1);
-    expectCursorAt({12, 63});
+    expectCursorAt(typingPlace(AssumptionField::payablesTurnover));
     EXPECT_EQ(screen.rowText(7).substr(21, 3), "-  ");
     EXPECT_EQ(screen.rowText(24), keyHelp);
 }
@@ -263,13 +271,14 @@ TEST_F(AssumptionsScreenTest, EachLimitResumesAtItsOwnField) {
         Place fieldAtFault;
     };
     const std::vector<Refusal> refusals = {
-        {[](Assumptions& a) { a.priorYearSales = 999999; }, {4, 30}},
-        {[](Assumptions& a) { a.priorYearSales = 1000; a.salesGrowthPct = 101; }, {7, 24}},
-        {[](Assumptions& a) { a.securitiesYieldPct = 51; }, {7, 65}},
-        {[](Assumptions& a) { a.debtInterestPct = 51; }, {9, 65}},
-        {[](Assumptions& a) { a.payablesTurnover = 0; }, {12, 63}},
-        {[](Assumptions& a) { a.receivablesTurnover = 0; }, {14, 63}},
-        {[](Assumptions& a) { a.inventoryTurnover = 0; }, {16, 63}},
+        {[](Assumptions& a) { a.priorYearSales = 999999; }, typingPlace(AssumptionField::priorYearSales)},
+        {[](Assumptions& a) { a.priorYearSales = 1000; a.salesGrowthPct = 101; },
+         typingPlace(AssumptionField::salesGrowth)},
+        {[](Assumptions& a) { a.securitiesYieldPct = 51; }, typingPlace(AssumptionField::securitiesYield)},
+        {[](Assumptions& a) { a.debtInterestPct = 51; }, typingPlace(AssumptionField::debtInterest)},
+        {[](Assumptions& a) { a.payablesTurnover = 0; }, typingPlace(AssumptionField::payablesTurnover)},
+        {[](Assumptions& a) { a.receivablesTurnover = 0; }, typingPlace(AssumptionField::receivablesTurnover)},
+        {[](Assumptions& a) { a.inventoryTurnover = 0; }, typingPlace(AssumptionField::inventoryTurnover)},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(testing::Message() << "at fault: row " << refusal.fieldAtFault.row);
@@ -293,7 +302,7 @@ TEST_F(AssumptionsScreenTest, F10MidNumberCountsWhatWasTyped) {
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(console.bells, 1);
     EXPECT_EQ(model.assumptions.inventoryTurnover, 0);
-    expectCursorAt({16, 63});
+    expectCursorAt(typingPlace(AssumptionField::inventoryTurnover));
 }
 
 TEST_F(AssumptionsScreenTest, AfterARefusalTheFieldIsEnteredAfresh) {

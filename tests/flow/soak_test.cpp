@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "flow/program.h"
@@ -17,10 +20,8 @@
 namespace trellis {
 namespace {
 
-using testkit::assumptionInput;
 using testkit::ModelRange;
 using testkit::modelRanges;
-using testkit::openingInput;
 using testkit::ProgramEnded;
 using testkit::ScriptEnded;
 using testkit::TestConsole;
@@ -144,43 +145,39 @@ const char* kindName(ScreenKind kind) {
 
 // A value an input screen shows from the model: where, and through which pattern.
 struct ShownValue {
-    const char* name;
+    ModelRange input;
     int row;
     int column;
     std::string_view pattern;
-    float (*read)(const ProjectionModel&);
     bool inFieldColours = true;
 };
 
-constexpr std::string_view amount = "###,###";
+template <typename Name, typename Record, std::size_t Count>
+void addFields(std::vector<ShownValue>& values, const std::array<InputField<Name, Record>, Count>& fields) {
+    for (const InputField<Name, Record>& field : fields) {
+        ModelRange input{.name = field.name};
+        if constexpr (std::is_same_v<Record, OpeningBalance>) {
+            input.amount = field.value;
+        } else {
+            input.assumption = field.value;
+        }
+        values.push_back({input, field.row, field.column, field.pattern});
+    }
+}
 
-constexpr auto openingValues = std::to_array<ShownValue>({
-    {"cash", 6, 23, amount, openingInput<&OpeningBalance::cash>},
-    {"receivables", 8, 23, amount, openingInput<&OpeningBalance::receivables>},
-    {"inventory", 10, 23, amount, openingInput<&OpeningBalance::inventory>},
-    {"net fixed assets", 12, 23, amount, openingInput<&OpeningBalance::netFixedAssets>},
-    {"securities", 14, 23, amount, openingInput<&OpeningBalance::securities>},
-    {"other assets", 16, 23, amount, openingInput<&OpeningBalance::otherAssets>},
-    {"payables", 6, 62, amount, openingInput<&OpeningBalance::payables>},
-    {"debt", 8, 62, amount, openingInput<&OpeningBalance::debt>},
-    {"other liabilities", 10, 62, amount, openingInput<&OpeningBalance::otherLiabilities>},
-});
+const std::vector<ShownValue> openingValues = [] {
+    std::vector<ShownValue> values;
+    addFields(values, openingFields);
+    return values;
+}();
 
-constexpr auto assumptionValues = std::to_array<ShownValue>({
-    {"total assets", 2, 71, "#,###,###", openingInput<&OpeningBalance::totalAssets>, false},
-    {"prior year's sales", 4, 24, amount, assumptionInput<&Assumptions::priorYearSales>},
-    {"sales growth", 7, 22, "###", assumptionInput<&Assumptions::salesGrowthPct>},
-    {"cost of goods sold", 10, 23, "##", assumptionInput<&Assumptions::cogsPct>},
-    {"G&A expense", 12, 23, "##", assumptionInput<&Assumptions::gaExpensePct>},
-    {"selling expense", 14, 23, "##", assumptionInput<&Assumptions::sellingExpensePct>},
-    {"income tax", 17, 23, "##", assumptionInput<&Assumptions::incomeTaxPct>},
-    {"depreciation", 19, 23, "##", assumptionInput<&Assumptions::depreciationPct>},
-    {"securities yield", 7, 64, "##", assumptionInput<&Assumptions::securitiesYieldPct>},
-    {"debt interest", 9, 64, "##", assumptionInput<&Assumptions::debtInterestPct>},
-    {"payables turnover", 12, 63, "#.#", assumptionInput<&Assumptions::payablesTurnover>},
-    {"receivables turnover", 14, 63, "#.#", assumptionInput<&Assumptions::receivablesTurnover>},
-    {"inventory turnover", 16, 63, "#.#", assumptionInput<&Assumptions::inventoryTurnover>},
-});
+// The total assets are shown for reference, in the normal colours.
+const std::vector<ShownValue> assumptionValues = [] {
+    std::vector<ShownValue> values{
+        {{.name = "total assets", .amount = &OpeningBalance::totalAssets}, 2, 71, "#,###,###", false}};
+    addFields(values, assumptionFields);
+    return values;
+}();
 
 std::string cellsText(const ScreenGrid& frame, int row, int column, std::size_t width) {
     std::string text;
@@ -273,14 +270,13 @@ protected:
         return rowStartsWith(frame, 24, start) && !previousStatusRow.starts_with(start);
     }
 
-    template <std::size_t Count>
-    void checkShownValues(const ScreenGrid& frame, const std::array<ShownValue, Count>& values) {
+    void checkShownValues(const ScreenGrid& frame, const std::vector<ShownValue>& values) {
         for (const ShownValue& value : values) {
-            const std::string expected = formatPattern(value.pattern, {value.read(model)});
+            const std::string expected = formatPattern(value.pattern, {value.input.read(model)});
             const std::string shown = cellsText(frame, value.row, value.column, expected.size());
-            if (shown != expected) fault(std::string(value.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
+            if (shown != expected) fault(std::string(value.input.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
             if (value.inFieldColours && !inFieldColours(frame, value.row, value.column, expected.size())) {
-                fault(std::string(value.name) + " is not in the field colours");
+                fault(std::string(value.input.name) + " is not in the field colours");
             }
         }
     }
@@ -315,6 +311,40 @@ protected:
     int salesLimitMessages = 0;
     int displayLimitLines = 0;
 };
+
+// Each input of the model in turn, as found by its place in the record, set
+// to a value no field can hold: some range must catch it, so no input is
+// left out of the soak's and the fuzzer's checks.
+template <typename Record>
+Record withSlotSet(std::size_t slot, float value) {
+    Record record;
+    std::memcpy(reinterpret_cast<unsigned char*>(&record) + slot * sizeof(float), &value, sizeof value);
+    return record;
+}
+
+bool anyRangeRefuses(const ProjectionModel& model) {
+    for (const ModelRange& range : modelRanges) {
+        if (!range.holds(range.read(model))) return true;
+    }
+    return false;
+}
+
+TEST(ModelRanges, ReachEveryInputOfTheModel) {
+    constexpr float noFieldHolds = 0.25f;
+    constexpr std::size_t totalAssetsSlot = offsetof(OpeningBalance, totalAssets) / sizeof(float);
+    constexpr std::size_t capitalSlot = offsetof(OpeningBalance, capital) / sizeof(float);
+    for (std::size_t slot = 0; slot < sizeof(OpeningBalance) / sizeof(float); ++slot) {
+        if (slot == totalAssetsSlot || slot == capitalSlot) continue;  // derived, not typed
+        ProjectionModel model;
+        model.opening = withSlotSet<OpeningBalance>(slot, noFieldHolds);
+        EXPECT_TRUE(anyRangeRefuses(model)) << "opening balance input " << slot;
+    }
+    for (std::size_t slot = 0; slot < sizeof(Assumptions) / sizeof(float); ++slot) {
+        ProjectionModel model;
+        model.assumptions = withSlotSet<Assumptions>(slot, noFieldHolds);
+        EXPECT_TRUE(anyRangeRefuses(model)) << "assumption " << slot;
+    }
+}
 
 TEST_F(ProgramSoakTest, EveryKeyLeavesASoundScreenAndModel) {
     try {
