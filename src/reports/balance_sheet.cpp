@@ -35,7 +35,7 @@ constexpr std::array<Line, 22> balanceSheetLines{
     Line::amounts("  Securities         #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::securities),
     Line::amounts("  Other Assets       #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::otherAssets),
     Line::text("                     -----------  |  -----------   -----------   -----------"),
-    Line::amounts("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
+    Line::totals("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
     Line::text("                                  |"),
     Line::amounts("  Accounts Payable   #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::payables),
     Line::amounts("  Debt               #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::debt),
@@ -43,7 +43,7 @@ constexpr std::array<Line, 22> balanceSheetLines{
     Line::text("                                  | "),
     Line::amounts("  Capital            #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::capital),
     Line::text("                     -----------  |  -----------    -----------  -----------"),
-    Line::amounts("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
+    Line::totals("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
 };
 
 // The Start column and the three year ends fill each line of amounts.
@@ -70,7 +70,7 @@ BalanceSheetExit awaitRecycleOrContinue(TextScreen& screen) {
 }  // namespace
 
 BalanceSheetExit showBalanceSheet(TextScreen& screen, const ProjectionModel& model) {
-    if (fitsDisplay(model.balance, BalanceRow::capital, balanceSheetBounds)) {
+    if (fitsDisplay(model.balance, balanceSheetLines, balanceSheetBounds)) {
         drawBalanceSheet(screen, model.balance);
     } else {
         showDisplayLimit(screen);

@@ -38,7 +38,7 @@ constexpr std::array<Line, 21> incomeStatementLines{
 }  // namespace
 
 void showIncomeStatement(TextScreen& screen, const ProjectionModel& model) {
-    if (!fitsDisplay(model.income, IncomeRow::netIncome, statementBounds)) return;
+    if (!fitsDisplay(model.income, incomeStatementLines, statementBounds)) return;
     openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
     drawYearLines(screen, model.income, incomeStatementLines, FirstColumn::Year1);
     screen.waitForKey();
