@@ -1,6 +1,7 @@
 #include "reports/balance_sheet.h"
 
 #include "reports/report_screen.h"
+#include "reports/reports.h"
 
 namespace trellis {
 
@@ -23,7 +24,7 @@ constexpr StatusLine displayLimitLine =
 // has its third group a column further right.
 constexpr std::array<Line, 22> balanceSheetLines{
     Line::text(""),
-    Line::text(" Balance Sheet"),
+    Line::text(balanceSheetTitle),
     Line::text("                          Start   |       EOY 1         EOY 2         EOY 3"),
     Line::text("                                  | "),
     Line::amounts("  Cash               #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::cash),

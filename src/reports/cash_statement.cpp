@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "reports/report_screen.h"
+#include "reports/reports.h"
 
 namespace trellis {
 
@@ -15,7 +16,7 @@ using Row = CashStatementRow;
 // as stored, so a decrease shows its minus sign inside the brackets.
 constexpr std::array<Line, 18> linesAboveCoverage{
     Line::text(""),
-    Line::text(" Cash Flow Statement"),
+    Line::text(cashStatementTitle),
     Line::text("                                  Year 1          Year 2          Year 3"),
     Line::text(""),
     Line::amounts("   Sales and Investment Income  ###,###.#       ###,###.#       ###,###.#", Row::salesAndInvestmentIncome),
