@@ -11,6 +11,7 @@
 #include "input_screens.h"
 #include "program_in_terminal.h"
 #include "program_screens.h"
+#include "reports/reports.h"
 
 namespace trellis::e2e {
 namespace {
@@ -70,11 +71,14 @@ struct ReportStep {
     std::string text;
     std::string keyAfter;
 };
-const std::vector<ReportStep> reports{
-    {2, padded("  Income Statement"), std::string(keys::Enter)},
-    {2, padded(" Cash Flow Statement"), std::string(keys::Enter)},
-    {2, padded(" Balance Sheet"), std::string(keys::End)},
-};
+const std::vector<ReportStep> reports = [] {
+    std::vector<ReportStep> steps;
+    for (const ReportScreen& report : reportScreens) {
+        const bool anyKey = report.leftBy == ReportLeftBy::AnyKey;
+        steps.push_back({2, padded(report.title), std::string(anyKey ? keys::Enter : keys::End)});
+    }
+    return steps;
+}();
 const std::string reportStatusLine = padded(padded("", 57) + "Press any key.");
 const std::string balanceSheetStatusLine = padded(padded("", 37) + "<End> = Recycle      <F10> = Continue");
 

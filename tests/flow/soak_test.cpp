@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "flow/program.h"
+#include "reports/reports.h"
 #include "support/model_ranges.h"
 #include "support/test_console.h"
 
@@ -109,7 +110,13 @@ private:
     int keysLeft_;
 };
 
-enum class ScreenKind { MainMenu, OpeningBalance, Assumptions, IncomeStatement, CashStatement, BalanceSheet, Other };
+// The screens by name: the menu and the input screens, then the reports by
+// their own names.
+using ScreenKind = std::string_view;
+constexpr ScreenKind mainMenu = "main menu";
+constexpr ScreenKind openingBalance = "opening balance sheet";
+constexpr ScreenKind assumptions = "operating assumptions";
+constexpr ScreenKind otherScreen = "unknown screen";
 
 bool rowStartsWith(const ScreenGrid& frame, int row, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -121,26 +128,13 @@ bool rowStartsWith(const ScreenGrid& frame, int row, std::string_view text) {
 // Told apart by their titles. The display-limit line of the balance sheet
 // leaves the screen before it in place, so that frame counts as that screen.
 ScreenKind kindOf(const ScreenGrid& frame) {
-    if (rowStartsWith(frame, 2, " TRELLISWORTHLEDGER")) return ScreenKind::MainMenu;
-    if (rowStartsWith(frame, 2, " Beginning Balance Sheet")) return ScreenKind::OpeningBalance;
-    if (rowStartsWith(frame, 4, " Prior Year's Sales: $ ")) return ScreenKind::Assumptions;
-    if (rowStartsWith(frame, 2, "  Income Statement")) return ScreenKind::IncomeStatement;
-    if (rowStartsWith(frame, 2, " Cash Flow Statement")) return ScreenKind::CashStatement;
-    if (rowStartsWith(frame, 2, " Balance Sheet")) return ScreenKind::BalanceSheet;
-    return ScreenKind::Other;
-}
-
-const char* kindName(ScreenKind kind) {
-    switch (kind) {
-    case ScreenKind::MainMenu: return "main menu";
-    case ScreenKind::OpeningBalance: return "opening balance sheet";
-    case ScreenKind::Assumptions: return "operating assumptions";
-    case ScreenKind::IncomeStatement: return "income statement";
-    case ScreenKind::CashStatement: return "cash flow statement";
-    case ScreenKind::BalanceSheet: return "balance sheet";
-    case ScreenKind::Other: return "unknown screen";
+    if (rowStartsWith(frame, 2, " TRELLISWORTHLEDGER")) return mainMenu;
+    if (rowStartsWith(frame, 2, " Beginning Balance Sheet")) return openingBalance;
+    if (rowStartsWith(frame, 4, " Prior Year's Sales: $ ")) return assumptions;
+    for (const ReportScreen& report : reportScreens) {
+        if (rowStartsWith(frame, 2, report.title)) return report.name;
     }
-    return "";
+    return otherScreen;
 }
 
 // A value an input screen shows from the model: where, and through which pattern.
@@ -256,10 +250,10 @@ protected:
         const ScreenKind kind = kindOf(frame);
         const bool afterInputOk = previousStatusRow.starts_with(inputOkQuestion) && !rowStartsWith(frame, 24, inputOkQuestion);
         if (kind != previousKind) ++screensReached[kind];
-        if (kind == ScreenKind::OpeningBalance && (kind != previousKind || afterInputOk)) {
+        if (kind == openingBalance && (kind != previousKind || afterInputOk)) {
             checkShownValues(frame, openingValues);
         }
-        if (kind == ScreenKind::Assumptions && kind != previousKind) checkShownValues(frame, assumptionValues);
+        if (kind == assumptions && kind != previousKind) checkShownValues(frame, assumptionValues);
         if (statusRowBecomes(frame, salesLimitMessage)) ++salesLimitMessages;
         if (statusRowBecomes(frame, displayLimitLine)) ++displayLimitLines;
         previousKind = kind;
@@ -293,7 +287,7 @@ protected:
 
     std::string report() const {
         std::string text = "seed " + std::to_string(seed) + ", after key " + std::to_string(console.keysHandedOut) +
-                           " on the " + kindName(previousKind) + ":\n";
+                           " on the " + std::string(previousKind) + ":\n";
         for (const std::string& description : faults) text += "  " + description + "\n";
         text += "the last keys:";
         for (const char* name : console.recentKeys) text += std::string(" [") + name + "]";
@@ -304,7 +298,7 @@ protected:
     TextScreen screen{console};
     ProjectionModel model;
 
-    ScreenKind previousKind = ScreenKind::Other;
+    ScreenKind previousKind = otherScreen;
     std::string previousStatusRow;
     std::vector<std::string> faults;
     std::map<ScreenKind, int> screensReached;
@@ -358,13 +352,14 @@ TEST_F(ProgramSoakTest, EveryKeyLeavesASoundScreenAndModel) {
 
     // A soak that never reached a screen or a message has not tried it, and
     // every frame shown must be one of the program's screens.
-    for (ScreenKind kind : {ScreenKind::MainMenu, ScreenKind::OpeningBalance, ScreenKind::Assumptions,
-                            ScreenKind::IncomeStatement, ScreenKind::CashStatement, ScreenKind::BalanceSheet}) {
-        EXPECT_GT(screensReached[kind], 0) << kindName(kind);
+    std::vector<ScreenKind> screens{mainMenu, openingBalance, assumptions};
+    for (const ReportScreen& report : reportScreens) screens.push_back(report.name);
+    for (ScreenKind kind : screens) {
+        EXPECT_GT(screensReached[kind], 0) << kind;
     }
     EXPECT_GT(salesLimitMessages, 0);
     EXPECT_GT(displayLimitLines, 0);
-    EXPECT_EQ(screensReached[ScreenKind::Other], 0) << "frames that are no screen of the program";
+    EXPECT_EQ(screensReached[otherScreen], 0) << "frames that are no screen of the program";
 }
 
 }  // namespace
