@@ -160,28 +160,20 @@ TEST_F(AssumptionsScreenTest, DrawsZerosOnAFreshModelInMonochrome) {
 }
 
 TEST_F(AssumptionsScreenTest, EnterRunsDownTheLeftHalfThenTheRightAndRound) {
-    // One key per field identifies it; a turnover's units digit leaves the
-    // tenths awaited, and Enter still moves on.
-    for (std::string_view value : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "3"}) {
-        console.type(value);
+    // One key per field identifies it, the digits 1 to 9 and round again; a
+    // turnover's units digit leaves the tenths awaited, and Enter still moves on.
+    const auto digitFor = [](std::size_t place) { return static_cast<char>('1' + place % 9); };
+    for (std::size_t place = 0; place < assumptionFields.size(); ++place) {
+        console.type(std::string(1, digitFor(place)));
         console.type({key::Enter});
     }
     console.type("42");
     EXPECT_EQ(run(), std::nullopt);
 
-    const Assumptions& a = model.assumptions;
-    EXPECT_EQ(a.priorYearSales, 42);
-    EXPECT_EQ(a.salesGrowthPct, 2);
-    EXPECT_EQ(a.cogsPct, 3);
-    EXPECT_EQ(a.gaExpensePct, 4);
-    EXPECT_EQ(a.sellingExpensePct, 5);
-    EXPECT_EQ(a.incomeTaxPct, 6);
-    EXPECT_EQ(a.depreciationPct, 7);
-    EXPECT_EQ(a.securitiesYieldPct, 8);
-    EXPECT_EQ(a.debtInterestPct, 9);
-    EXPECT_EQ(a.payablesTurnover, 1);
-    EXPECT_EQ(a.receivablesTurnover, 2);
-    EXPECT_EQ(a.inventoryTurnover, 3);
+    for (std::size_t place = 0; place < assumptionFields.size(); ++place) {
+        const AssumptionInput& field = assumptionFields[place];
+        EXPECT_EQ(model.assumptions.*field.value, place == 0 ? 42 : digitFor(place) - '0') << field.name;
+    }
 }
 
 TEST_F(AssumptionsScreenTest, EachFieldIsEnteredWhereItIsShown) {
@@ -198,24 +190,29 @@ TEST_F(AssumptionsScreenTest, EachFieldIsEnteredWhereItIsShown) {
 
 TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
     struct Move {
-        int from;
+        AssumptionField from;
         KeyCode key;
-        int to;
+        AssumptionField to;
     };
+    using enum AssumptionField;
     const std::vector<Move> moves = {
-        {1, key::Down, 2},   {1, key::Enter, 2},  {7, key::Enter, 8}, {9, key::Right, 10}, {12, key::Enter, 1},
-        {1, key::Up, 12},    {1, key::Left, 12},  {8, key::Up, 7},    {2, key::Left, 1},   {10, key::Up, 9},
-        {6, key::Down, 7},   {11, key::Down, 12},
+        {priorYearSales, key::Down, salesGrowth},       {priorYearSales, key::Enter, salesGrowth},
+        {depreciation, key::Enter, securitiesYield},     {debtInterest, key::Right, payablesTurnover},
+        {inventoryTurnover, key::Enter, priorYearSales}, {priorYearSales, key::Up, inventoryTurnover},
+        {priorYearSales, key::Left, inventoryTurnover},  {securitiesYield, key::Up, depreciation},
+        {salesGrowth, key::Left, priorYearSales},        {payablesTurnover, key::Up, debtInterest},
+        {incomeTax, key::Down, depreciation},            {receivablesTurnover, key::Down, inventoryTurnover},
     };
     for (const Move& move : moves) {
-        SCOPED_TRACE(testing::Message() << move.from << " -> " << move.to);
+        SCOPED_TRACE(testing::Message() << placeOf(assumptionFields, move.from) << " -> "
+                                        << placeOf(assumptionFields, move.to));
         TestConsole moveConsole;
         TextScreen moveScreen(moveConsole);
         AssumptionsScreen stepped(moveScreen, model);
         moveConsole.type({move.key});
-        EXPECT_THROW(stepped.editFrom(fieldNumbered(move.from)), ScriptEnded);
-        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlace(fieldNumbered(move.to)).row);
-        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlace(fieldNumbered(move.to)).column);
+        EXPECT_THROW(stepped.editFrom(move.from), ScriptEnded);
+        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlace(move.to).row);
+        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlace(move.to).column);
     }
 }
 
