@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,15 +217,23 @@ TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
     }
 }
 
+// Down from the first field to the one named, then the keys given.
+std::vector<KeyCode> downTo(AssumptionField field, std::initializer_list<KeyCode> then) {
+    std::vector<KeyCode> keys(placeOf(assumptionFields, field), key::Down);
+    keys.insert(keys.end(), then);
+    return keys;
+}
+
 TEST_F(AssumptionsScreenTest, PgDnGoesBackFromAnyFieldAndState) {
+    using enum AssumptionField;
     const std::vector<std::vector<KeyCode>> scripts = {
         {key::PgDn},
         {k('1'), k('2'), key::PgDn},
-        {key::Down, k('-'), key::PgDn},
-        {key::Up, k('4'), key::PgDn},
-        {key::Up, k('4'), k('5'), key::PgDn},
-        {key::Up, key::Up, k('.'), key::PgDn},
-        {key::Up, key::Up, key::Left, key::Left, k('1'), k('5'), key::PgDn},
+        downTo(salesGrowth, {k('-'), key::PgDn}),
+        downTo(inventoryTurnover, {k('4'), key::PgDn}),
+        downTo(inventoryTurnover, {k('4'), k('5'), key::PgDn}),
+        downTo(receivablesTurnover, {k('.'), key::PgDn}),
+        downTo(debtInterest, {k('1'), k('5'), key::PgDn}),
     };
     for (const auto& script : scripts) {
         TestConsole backConsole;
@@ -295,7 +304,7 @@ TEST_F(AssumptionsScreenTest, EachLimitResumesAtItsOwnField) {
 TEST_F(AssumptionsScreenTest, F10MidNumberCountsWhatWasTyped) {
     model.assumptions = passing();
     // Into the inventory turnover: "." leaves 0.0 while the tenths are awaited.
-    console.type({key::Up, k('.'), key::F10});
+    console.type(downTo(AssumptionField::inventoryTurnover, {k('.'), key::F10}));
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(console.bells, 1);
     EXPECT_EQ(model.assumptions.inventoryTurnover, 0);
