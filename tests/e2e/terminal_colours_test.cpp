@@ -23,11 +23,14 @@ struct Field {
     int last;
 };
 
-// The opening balance sheet's nine amounts, seven cells each.
-const std::vector<Field> openingBalanceFields{
-    {6, 23, 29}, {6, 62, 68}, {8, 23, 29}, {8, 62, 68}, {10, 23, 29}, {10, 62, 68},
-    {12, 23, 29}, {14, 23, 29}, {16, 23, 29},
-};
+// The opening balance sheet's amounts, each as wide as its pattern.
+const std::vector<Field> openingBalanceFields = [] {
+    std::vector<Field> fields;
+    for (const OpeningField& field : openingFields) {
+        fields.push_back({field.row, field.column, field.column + static_cast<int>(field.pattern.size()) - 1});
+    }
+    return fields;
+}();
 
 // A colour-mode screen as its grid holds it: bright white on blue, the
 // fields black on light grey, the status line bright white on brown. A
