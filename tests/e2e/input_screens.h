@@ -46,6 +46,16 @@ void placeFields(ScreenRows& rows, const std::array<InputField<Name, Record>, Co
     }
 }
 
+// Where the cursor waits, shown, on entering a whole-number field: on the
+// last place of its value. Each input screen starts at its first field.
+template <typename Name, typename Record>
+CursorState typingCursor(const InputField<Name, Record>& field) {
+    return {field.row, field.column + static_cast<int>(field.pattern.size()) - 1, true};
+}
+
+inline const CursorState onFirstOpeningAmount = typingCursor(openingFields.front());
+inline const CursorState onFirstAssumption = typingCursor(assumptionFields.front());
+
 // The opening balance sheet screen as drawn afresh from the amounts.
 inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {
     ScreenRows rows = blankScreen();

@@ -98,7 +98,7 @@ protected:
         program.send("9" + keys::Del);
         ScreenRows cleared = openingBalanceRows({});
         cleared[6].replace(22, 7, "   ,   ");
-        ASSERT_TRUE(shows(cleared, at(6, 29)));
+        ASSERT_TRUE(shows(cleared, onFirstOpeningAmount));
         program.send("50000" + keys::Enter + "100000");
         ASSERT_TRUE(program.waitForCursor(8, 30)) << "a full field puts the cursor past it\n" << program.dump();
         program.send(keys::Down + "80000" + keys::Right + "200000" + keys::Enter + "20000" + keys::Enter +
@@ -148,7 +148,7 @@ protected:
 // one figure changed, and a fresh start with a cleared model.
 TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send("c");
-    ASSERT_TRUE(shows(openingBalanceRows({}), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     EXPECT_EQ(program.colours(24, 1), (CellColours{15, 6})) << "the status line in colour mode";
     EXPECT_EQ(program.colours(6, 29), (CellColours{0, 7})) << "an amount in the field colours";
 
@@ -158,17 +158,17 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send(keys::PgDn);
     ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
 
     // "n" at the question draws the screen again without the totals.
     ASSERT_NO_FATAL_FAILURE(confirmWorkedOpeningBalance());
     program.send("n");
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
     ASSERT_NO_FATAL_FAILURE(confirmWorkedOpeningBalance());
     program.send(keys::Enter + "q");
     ASSERT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n): q"))) << program.dump();
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), onFirstAssumption));
 
     // Sales that would pass 999,999 in year 1 bring the message; any key,
     // here Del, dismisses it and does nothing else.
@@ -180,7 +180,7 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     AssumptionValues refused{};
     refused.priorYearSales = 999999;
     refused.salesGrowthPct = 1;
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, refused), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, refused), onFirstAssumption));
 
     ASSERT_NO_FATAL_FAILURE(typeWorkedAssumptions());
     program.send(keys::F10);
@@ -192,11 +192,11 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
 
     // F10 goes round again with every value kept.
     program.send(keys::Enter + keys::F10);
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
     program.send(keys::F10);
     ASSERT_TRUE(program.waitForCursor(24, 24)) << program.dump();
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions), onFirstAssumption));
 
     // A tax rate of 40 instead of 30 changes the first year's tax and what
     // follows from it, and nothing before it.
@@ -221,17 +221,17 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send(keys::End);
     ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
     program.send("m");
-    ASSERT_TRUE(shows(openingBalanceRows({}), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     EXPECT_EQ(program.colours(24, 1), (CellColours{0, 7})) << "the status line in monochrome";
     program.send("1" + keys::F10);
     ASSERT_TRUE(program.waitForCursor(24, 24)) << program.dump();
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(1, {}), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(1, {}), onFirstAssumption));
 
     program.send(keys::PgDn);
     OpeningAmounts oneUnit{};
     oneUnit.cash = 1;
-    ASSERT_TRUE(shows(openingBalanceRows(oneUnit), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(oneUnit), onFirstOpeningAmount));
     program.send(keys::PgDn);
     ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
     program.send("E");
@@ -293,24 +293,25 @@ std::string randomKeys(std::size_t count) {
 
 TEST_F(ProjectionCycle, RandomBytesOnTheAssumptionsScreenLeaveItRunningAndWhole) {
     program.send("m");
-    ASSERT_TRUE(shows(openingBalanceRows({}), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     ASSERT_NO_FATAL_FAILURE(typeWorkedOpeningBalance());
     ASSERT_NO_FATAL_FAILURE(confirmWorkedOpeningBalance());
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), onFirstAssumption));
 
     program.send(randomKeys(64 * 1024));
 
     // PgDn is read after every byte before it, so the screen it brings shows
     // that all of them were taken; the assumptions come back as left.
     program.send(keys::PgDn);
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
     program.send(keys::F10);
     ASSERT_TRUE(program.waitForCursor(24, 24)) << program.dump();
     program.send("y");
     EXPECT_TRUE(program.waitUntil([this] {
         const CursorState cursor = program.cursor();
-        return wellFormedAssumptions(program) && cursor.row == 4 && cursor.column == 30 && cursor.visible;
+        return wellFormedAssumptions(program) && cursor.row == onFirstAssumption.row &&
+               cursor.column == onFirstAssumption.column && cursor.visible;
     })) << program.dump();
 
     program.send(keys::CtrlC);
