@@ -23,7 +23,9 @@ void AssumptionsScreen::draw() {
     showValues(screen_, fields_);
 }
 
-FieldExit AssumptionsScreen::editFrom(AssumptionField field) { return editFields(screen_, fields_, placeOf(assumptionFields, field)); }
+FieldExit AssumptionsScreen::editFrom(AssumptionField field) {
+    return editFields(screen_, fields_, placeOf(assumptionFields, field));
+}
 
 // A refused input resumes editing at the field at fault without drawing, so
 // every field keeps what it shows.

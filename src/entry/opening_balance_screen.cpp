@@ -31,7 +31,8 @@ void OpeningBalanceScreen::draw() {
 FieldExit OpeningBalanceScreen::run() {
     draw();
     for (;;) {
-        if (editFields(screen_, fields_, placeOf(openingFields, BalanceRow::cash)) == FieldExit::Back) return FieldExit::Back;
+        const FieldExit exit = editFields(screen_, fields_, placeOf(openingFields, BalanceRow::cash));
+        if (exit == FieldExit::Back) return FieldExit::Back;
         if (!acceptOpeningBalance()) continue;
         if (askInputOk() == Answer::Confirmed) return FieldExit::Continue;
         draw();

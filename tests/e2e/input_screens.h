@@ -41,7 +41,8 @@ std::string shownValue(const InputField<Name, Record>& field, float value) {
 template <typename Name, typename Record, std::size_t Count>
 void placeFields(ScreenRows& rows, const std::array<InputField<Name, Record>, Count>& fields, const Record& values) {
     for (const InputField<Name, Record>& field : fields) {
-        const std::string text = std::string(field.label) + shownValue(field, values.*field.value) + std::string(field.unit);
+        const std::string text =
+            std::string(field.label) + shownValue(field, values.*field.value) + std::string(field.unit);
         rows[field.row].replace(static_cast<std::size_t>(field.column - 1) - field.label.size(), text.size(), text);
     }
 }

@@ -268,7 +268,9 @@ protected:
         for (const ShownValue& value : values) {
             const std::string expected = formatPattern(value.pattern, {value.input.read(model)});
             const std::string shown = cellsText(frame, value.row, value.column, expected.size());
-            if (shown != expected) fault(std::string(value.input.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
+            if (shown != expected) {
+                fault(std::string(value.input.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
+            }
             if (value.inFieldColours && !inFieldColours(frame, value.row, value.column, expected.size())) {
                 fault(std::string(value.input.name) + " is not in the field colours");
             }
