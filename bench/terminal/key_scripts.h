@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pty/terminal_keys.h"
+#include "reports/reports.h"
 #include "support/worked_example.h"
 
 namespace trellis::bench {
@@ -38,9 +39,11 @@ inline void workedExamplePass(Script& script) {
     script.push_back({std::string(keys::F10), "the totals and Input OK?", "Input OK?"});
     script.push_back({"y", "operating assumptions", "Prior Year's Sales"});
     typeAmounts(script, support::typedFields(support::workedAssumptions));
-    script.push_back({std::string(keys::F10), "income statement", "Income Statement"});
-    script.push_back({std::string(keys::Enter), "cash flow statement", "Cash Flow Statement"});
-    script.push_back({std::string(keys::Enter), "balance sheet", "Balance Sheet"});
+    // F10 brings the first report, and any key each statement's successor.
+    for (const ReportScreen& report : reportScreens) {
+        const bool first = &report == &reportScreens.front();
+        script.push_back({std::string(first ? keys::F10 : keys::Enter), report.name, report.title});
+    }
 }
 
 // The worked example from the main menu to the end of the program, in the

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "entry/input_screen.h"
+#include "model/projection.h"
 
 namespace trellis {
 
@@ -23,7 +24,7 @@ void showSalesLimitMessage(TextScreen& screen) {
 }  // namespace
 
 std::optional<AssumptionField> checkInputLimits(TextScreen& screen, ProjectionModel& model) {
-    model.rates.growthFactor = growthFactor(model.assumptions);
+    storeGrowthFactor(model);
     const std::optional<AssumptionField> fault = firstInputLimitFault(model.assumptions);
     if (!fault) return std::nullopt;
     screen.beep();

@@ -1,5 +1,7 @@
 #include "entry/input_rules.h"
 
+#include "model/projection.h"
+
 namespace trellis {
 
 namespace {
@@ -7,49 +9,36 @@ namespace {
 // Projected sales must fit six digits on the reports. The limit is a double,
 // so a single product just above it (970,873 at 3 % is 999,999.19) is caught.
 constexpr double salesLimit = 999999;
-constexpr float growthLimitPct = 100;
-constexpr float rateLimitPct = 50;
-
-// A capital below this would not fit the balance sheet report.
-constexpr float lowestCapital = -999999;
 
 // The powers are single-precision products: the square is growthFactor
 // times itself, the cube that rounded square times growthFactor. No step is
 // wider than the singles it comes from (std::pow would work in double).
-bool salesExceedLimit(const Assumptions& a) {
-    const float factor = growthFactor(a);
+bool salesExceedLimit(float priorYearSales, float factor) {
     const float square = factor * factor;
     const float cube = square * factor;
-    return static_cast<double>(a.priorYearSales * factor) > salesLimit ||
-           static_cast<double>(square * a.priorYearSales) > salesLimit ||
-           static_cast<double>(cube * a.priorYearSales) > salesLimit;
+    return static_cast<double>(priorYearSales * factor) > salesLimit ||
+           static_cast<double>(square * priorYearSales) > salesLimit ||
+           static_cast<double>(cube * priorYearSales) > salesLimit;
+}
+
+bool breaks(const AssumptionInput& field, const Assumptions& a) {
+    const float value = a.*field.value;
+    switch (field.limit.kind) {
+    case LimitKind::None: return false;
+    case LimitKind::ProjectedSales: return salesExceedLimit(value, growthFactor(a));
+    case LimitKind::AtMost: return value > field.limit.bound;
+    case LimitKind::NotZero: return value == 0;
+    }
+    return false;
 }
 
 }  // namespace
 
-float growthFactor(const Assumptions& a) { return a.salesGrowthPct / 100 + 1; }
-
 std::optional<AssumptionField> firstInputLimitFault(const Assumptions& a) {
-    if (salesExceedLimit(a)) return AssumptionField::priorYearSales;
-    if (a.salesGrowthPct > growthLimitPct) return AssumptionField::salesGrowth;
-    if (a.securitiesYieldPct > rateLimitPct) return AssumptionField::securitiesYield;
-    if (a.debtInterestPct > rateLimitPct) return AssumptionField::debtInterest;
-    if (a.payablesTurnover == 0) return AssumptionField::payablesTurnover;
-    if (a.receivablesTurnover == 0) return AssumptionField::receivablesTurnover;
-    if (a.inventoryTurnover == 0) return AssumptionField::inventoryTurnover;
+    for (const AssumptionInput& field : assumptionFields) {
+        if (breaks(field, a)) return field.field;
+    }
     return std::nullopt;
-}
-
-// Single precision, in the order of the sheet.
-OpeningTotals openingTotals(const OpeningBalance& a) {
-    const float totalAssets = a.cash + a.receivables + a.inventory + a.netFixedAssets + a.securities + a.otherAssets;
-    return {totalAssets, totalAssets - a.payables - a.debt - a.otherLiabilities};
-}
-
-OpeningBalanceCheck checkOpeningTotals(const OpeningTotals& totals) {
-    if (totals.totalAssets == 0) return OpeningBalanceCheck::NoAssets;
-    if (totals.capital < lowestCapital) return OpeningBalanceCheck::CapitalTooLow;
-    return OpeningBalanceCheck::Accepted;
 }
 
 }  // namespace trellis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "entry/numeric_field.h"
@@ -12,6 +14,19 @@ namespace trellis {
 // editor places the cursor, so drawing the line leaves it as it is.
 inline constexpr StatusLine keyHelpLine =
     "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
+
+// Every field's label just left of its value and its unit just right of
+// it, in the colours selected.
+template <typename Name, typename Record, std::size_t count>
+void writeLabels(TextScreen& screen, const std::array<InputField<Name, Record>, count>& fields) {
+    for (const InputField<Name, Record>& field : fields) {
+        screen.moveTo(field.row, field.column - static_cast<int>(field.label.size()));
+        screen.write(field.label);
+        if (field.unit.empty()) continue;
+        screen.moveTo(field.row, field.column + static_cast<int>(field.pattern.size()));
+        screen.write(field.unit);
+    }
+}
 
 // Every field's value through its pattern, in the field colours, which stay
 // selected for the editor.

@@ -8,16 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/input_fields.h"
 #include "screen/text_screen.h"
 
 namespace trellis {
-
-// How typed characters are read into a field.
-enum class FieldKind {
-    Whole,   // an unsigned whole number of at most maxChars digits
-    Signed,  // a whole number that may begin with "-", which takes one of the maxChars places
-    Tenths,  // a units digit and a tenths digit; the editor supplies the point
-};
 
 // How the user left a field.
 enum class FieldExit {
@@ -69,39 +63,12 @@ constexpr std::string clearText(const NumericField& field) {
     return text;
 }
 
-// One line of a screen's table of fields: its name, where it stands and
-// the member of the screen's record that it edits. The names are an
-// enumeration in the cyclic order, so a name is also a place in the table.
-template <typename Name, typename Record>
-struct FieldPlace {
-    Name field;
-    int row = 1;
-    int column = 1;  // where the value starts
-    std::string_view pattern;
-    float Record::*value = nullptr;
-    FieldKind kind = FieldKind::Whole;
-};
-
-template <typename Name>
-constexpr std::size_t placeOf(Name field) {
-    return static_cast<std::size_t>(field);
-}
-
-// A table lists its fields in the order their names give.
-template <typename Name, typename Record, std::size_t count>
-constexpr bool inNamedOrder(const std::array<FieldPlace<Name, Record>, count>& places) {
-    for (std::size_t place = 0; place < count; ++place) {
-        if (placeOf(places[place].field) != place) return false;
-    }
-    return true;
-}
-
 // The table's fields, each editing its member of the given record.
 template <typename Name, typename Record, std::size_t count>
-std::vector<NumericField> fieldsOf(const std::array<FieldPlace<Name, Record>, count>& places, Record& record) {
+std::vector<NumericField> fieldsOf(const std::array<InputField<Name, Record>, count>& inputs, Record& record) {
     std::vector<NumericField> fields;
-    for (const auto& place : places) {
-        fields.push_back({place.row, place.column, place.pattern, &(record.*place.value), place.kind});
+    for (const auto& input : inputs) {
+        fields.push_back({input.row, input.column, input.pattern, &(record.*input.value), input.kind});
     }
     return fields;
 }

@@ -1,72 +1,16 @@
 #include "entry/opening_balance_screen.h"
 
 #include "entry/input_screen.h"
+#include "model/projection.h"
 
 namespace trellis {
 
 namespace {
 
-constexpr std::string_view amountPattern = "###,###";
-
-constexpr std::array<ScreenText, 11> labels = {{
+constexpr std::array<ScreenText, 2> title = {{
     {2, 1, " Beginning Balance Sheet"},
     {3, 1, " -----------------------"},
-    {6, 1, "    Cash:           $ "},
-    {6, 30, "              Payables:       $ "},
-    {8, 1, "    Receivables:      "},
-    {8, 30, "              Debt:             "},
-    {10, 1, "    Inventory:        "},
-    {10, 30, "              Other Liab's:     "},
-    {12, 1, "    Net Fixed Assets: "},
-    {14, 1, "    Securities:       "},
-    {16, 1, "    Other Assets:     "},
 }};
-
-// Down the assets, then down the liabilities, and round again.
-enum class AmountField {
-    cash,
-    receivables,
-    inventory,
-    netFixedAssets,
-    securities,
-    otherAssets,
-    payables,
-    debt,
-    otherLiabilities,
-};
-
-using B = OpeningBalance;
-using enum AmountField;
-
-constexpr auto fieldPlaces = std::to_array<FieldPlace<AmountField, B>>({
-    {.field = cash, .row = 6, .column = 23, .pattern = amountPattern, .value = &B::cash},
-    {.field = receivables, .row = 8, .column = 23, .pattern = amountPattern, .value = &B::receivables},
-    {.field = inventory, .row = 10, .column = 23, .pattern = amountPattern, .value = &B::inventory},
-    {.field = netFixedAssets, .row = 12, .column = 23, .pattern = amountPattern, .value = &B::netFixedAssets},
-    {.field = securities, .row = 14, .column = 23, .pattern = amountPattern, .value = &B::securities},
-    {.field = otherAssets, .row = 16, .column = 23, .pattern = amountPattern, .value = &B::otherAssets},
-    {.field = payables, .row = 6, .column = 62, .pattern = amountPattern, .value = &B::payables},
-    {.field = debt, .row = 8, .column = 62, .pattern = amountPattern, .value = &B::debt},
-    {.field = otherLiabilities, .row = 10, .column = 62, .pattern = amountPattern, .value = &B::otherLiabilities},
-});
-static_assert(inNamedOrder(fieldPlaces));
-
-// Column 0 of the balance sheet, widened to double. No securities have
-// been set aside before the first year, whatever an earlier projection left.
-void writeOpeningColumn(BalanceTable& balance, const OpeningBalance& a) {
-    balance(BalanceRow::cash, 0) = a.cash;
-    balance(BalanceRow::receivables, 0) = a.receivables;
-    balance(BalanceRow::inventory, 0) = a.inventory;
-    balance(BalanceRow::netFixedAssets, 0) = a.netFixedAssets;
-    balance(BalanceRow::securities, 0) = a.securities;
-    balance(BalanceRow::otherAssets, 0) = a.otherAssets;
-    balance(BalanceRow::payables, 0) = a.payables;
-    balance(BalanceRow::newSecurities, 0) = 0;
-    balance(BalanceRow::debt, 0) = a.debt;
-    balance(BalanceRow::otherLiabilities, 0) = a.otherLiabilities;
-    balance(BalanceRow::capital, 0) = a.capital;
-    balance(BalanceRow::balanceTotal, 0) = a.totalAssets;
-}
 
 constexpr StatusLine inputOkQuestion =
     "     Input OK?  (y/n):                                                          ";
@@ -74,33 +18,22 @@ constexpr KeyPrompt inputOkAnswer{statusRow, 24};
 
 }  // namespace
 
-// The capital is kept only once there are assets to derive it from; column
-// 0 of the balance sheet is written only for figures that pass.
-OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model) {
-    OpeningBalance& a = model.opening;
-    const OpeningTotals totals = openingTotals(a);
-    const OpeningBalanceCheck check = checkOpeningTotals(totals);
-    a.totalAssets = totals.totalAssets;
-    if (check == OpeningBalanceCheck::NoAssets) return check;
-    a.capital = totals.capital;
-    if (check == OpeningBalanceCheck::Accepted) writeOpeningColumn(model.balance, a);
-    return check;
-}
-
 OpeningBalanceScreen::OpeningBalanceScreen(TextScreen& screen, ProjectionModel& model)
-    : screen_(screen), model_(model), fields_(fieldsOf(fieldPlaces, model.opening)) {}
+    : screen_(screen), model_(model), fields_(fieldsOf(openingFields, model.opening)) {}
 
 void OpeningBalanceScreen::draw() {
     openScreen(screen_, keyHelpLine, StatusCursor::Kept);
-    writeTexts(screen_, labels);
+    writeTexts(screen_, title);
+    writeLabels(screen_, openingFields);
     showValues(screen_, fields_);
 }
 
 FieldExit OpeningBalanceScreen::run() {
     draw();
     for (;;) {
-        if (editFields(screen_, fields_, placeOf(AmountField::cash)) == FieldExit::Back) return FieldExit::Back;
-        if (!confirmOpeningBalance()) continue;
+        const FieldExit exit = editFields(screen_, fields_, placeOf(openingFields, BalanceRow::cash));
+        if (exit == FieldExit::Back) return FieldExit::Back;
+        if (!acceptOpeningBalance()) continue;
         if (askInputOk() == Answer::Confirmed) return FieldExit::Continue;
         draw();
     }
@@ -108,8 +41,8 @@ FieldExit OpeningBalanceScreen::run() {
 
 // A refusal is the bell alone, and editing goes on from Cash with the
 // screen as it is.
-bool OpeningBalanceScreen::confirmOpeningBalance() {
-    if (totalOpeningBalance(model_) != OpeningBalanceCheck::Accepted) {
+bool OpeningBalanceScreen::acceptOpeningBalance() {
+    if (confirmOpeningBalance(model_) != OpeningBalanceCheck::Accepted) {
         screen_.beep();
         return false;
     }

@@ -2,16 +2,11 @@
 
 #include <vector>
 
-#include "entry/input_rules.h"
 #include "entry/numeric_field.h"
 #include "model/projection_model.h"
 #include "screen/text_screen.h"
 
 namespace trellis {
-
-// Totals the assets and derives the capital into the model; figures that
-// pass are written into the opening column of the balance sheet.
-OpeningBalanceCheck totalOpeningBalance(ProjectionModel& model);
 
 // The opening balance sheet: six assets on the left, three liabilities on
 // the right. F10 totals and checks them and asks whether they are right.
@@ -29,7 +24,7 @@ private:
     // Revise redraws the screen for the figures to be changed.
     enum class Answer { Revise, Confirmed };
 
-    bool confirmOpeningBalance();
+    bool acceptOpeningBalance();
     void showTotals();
     Answer askInputOk();
 

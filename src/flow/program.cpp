@@ -1,14 +1,10 @@
 #include "flow/program.h"
 
-#include <array>
-
 #include "entry/assumptions_screen.h"
 #include "entry/opening_balance_screen.h"
 #include "flow/main_menu.h"
 #include "model/projection.h"
-#include "reports/balance_sheet.h"
-#include "reports/cash_statement.h"
-#include "reports/income_statement.h"
+#include "reports/reports.h"
 
 namespace trellis {
 
@@ -32,15 +28,9 @@ Step afterAssumptions(FieldExit exit) {
     return exit == FieldExit::Continue ? Step::ProjectionAndReports : Step::OpeningBalance;
 }
 
-// The reports that any key leaves, in the order shown after a projection.
-// The balance sheet follows them and decides where the loop goes next.
-using PassingReport = void (*)(TextScreen&, const ProjectionModel&);
-constexpr std::array<PassingReport, 2> reportsBeforeBalanceSheet{showIncomeStatement, showCashStatement};
-
 Step projectAndReport(TextScreen& screen, ProjectionModel& model) {
     projectThreeYears(model);
-    for (const PassingReport show : reportsBeforeBalanceSheet) show(screen, model);
-    if (showBalanceSheet(screen, model) == BalanceSheetExit::Recycle) {
+    if (showReports(screen, model) == BalanceSheetExit::Recycle) {
         clearModel(model);
         return Step::MainMenu;
     }
@@ -61,19 +51,6 @@ void quitProgram(TextScreen& screen) {
     screen.setColours(colour::LightGrey, colour::Black);
     screen.clearScreen();
     screen.endProgram(0);
-}
-
-void clearModel(ProjectionModel& model) {
-    model.income = {};
-    model.cashStatement = {};
-    model.balance = {};
-
-    const OpeningBalance confirmed = model.opening;
-    model.opening = {};
-    model.opening.totalAssets = confirmed.totalAssets;
-    model.opening.capital = confirmed.capital;
-
-    model.assumptions = {};
 }
 
 void runProgram(TextScreen& screen, ProjectionModel& model) {

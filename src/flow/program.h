@@ -11,11 +11,6 @@ void startUp(TextScreen& screen);
 // The closing colours, a cleared screen, and the end of the run with status 0.
 [[noreturn]] void quitProgram(TextScreen& screen);
 
-// Zeroes the three tables, the nine opening amounts and the twelve
-// assumptions; the confirmed totals and the derived rates are computed again
-// before they are next used, so they are kept.
-void clearModel(ProjectionModel& model);
-
 // Moves between the screens for the rest of the run; it ends only through
 // quitProgram.
 [[noreturn]] void runProgram(TextScreen& screen, ProjectionModel& model);

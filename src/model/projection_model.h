@@ -18,6 +18,8 @@ struct OpeningBalance {
     float otherLiabilities = 0;
     float totalAssets = 0;
     float capital = 0;
+
+    bool operator==(const OpeningBalance&) const = default;
 };
 
 struct Assumptions {
@@ -33,6 +35,8 @@ struct Assumptions {
     float payablesTurnover = 0;
     float receivablesTurnover = 0;
     float inventoryTurnover = 0;
+
+    bool operator==(const Assumptions&) const = default;
 };
 
 struct DerivedRates {
@@ -45,6 +49,8 @@ struct DerivedRates {
     float gaExpenseRate = 0;
     float sellingExpenseRate = 0;
     float incomeTaxRate = 0;
+
+    bool operator==(const DerivedRates&) const = default;
 };
 
 enum class IncomeRow {
@@ -105,6 +111,8 @@ struct ProjectionGrid {
 
     Number& operator()(Row row, int column) { return cells[static_cast<int>(row)][column]; }
     Number operator()(Row row, int column) const { return cells[static_cast<int>(row)][column]; }
+
+    bool operator==(const ProjectionGrid&) const = default;
 };
 
 using IncomeTable = ProjectionGrid<float, IncomeRow>;
@@ -119,6 +127,8 @@ struct ProjectionModel {
     IncomeTable income;
     CashStatementTable cashStatement;
     BalanceTable balance;
+
+    bool operator==(const ProjectionModel&) const = default;
 };
 
 }  // namespace trellis

@@ -1,6 +1,7 @@
 #include "reports/balance_sheet.h"
 
 #include "reports/report_screen.h"
+#include "reports/reports.h"
 
 namespace trellis {
 
@@ -23,7 +24,7 @@ constexpr StatusLine displayLimitLine =
 // has its third group a column further right.
 constexpr std::array<Line, 22> balanceSheetLines{
     Line::text(""),
-    Line::text(" Balance Sheet"),
+    Line::text(balanceSheetTitle),
     Line::text("                          Start   |       EOY 1         EOY 2         EOY 3"),
     Line::text("                                  | "),
     Line::amounts("  Cash               #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::cash),
@@ -35,7 +36,7 @@ constexpr std::array<Line, 22> balanceSheetLines{
     Line::amounts("  Securities         #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::securities),
     Line::amounts("  Other Assets       #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::otherAssets),
     Line::text("                     -----------  |  -----------   -----------   -----------"),
-    Line::amounts("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
+    Line::totals("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
     Line::text("                                  |"),
     Line::amounts("  Accounts Payable   #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::payables),
     Line::amounts("  Debt               #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::debt),
@@ -43,7 +44,7 @@ constexpr std::array<Line, 22> balanceSheetLines{
     Line::text("                                  | "),
     Line::amounts("  Capital            #,###,###.#  |  #,###,###.#   #,###,###.#   #,###,###.# ", Row::capital),
     Line::text("                     -----------  |  -----------    -----------  -----------"),
-    Line::amounts("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
+    Line::totals("                    ##,###,###.#  | ##,###,###.#  ##,###,###.#  ##,###,###.# ", Row::balanceTotal),
 };
 
 // The Start column and the three year ends fill each line of amounts.
@@ -70,7 +71,7 @@ BalanceSheetExit awaitRecycleOrContinue(TextScreen& screen) {
 }  // namespace
 
 BalanceSheetExit showBalanceSheet(TextScreen& screen, const ProjectionModel& model) {
-    if (fitsDisplay(model.balance, BalanceRow::capital, balanceSheetBounds)) {
+    if (fitsDisplay(model.balance, balanceSheetLines, balanceSheetBounds)) {
         drawBalanceSheet(screen, model.balance);
     } else {
         showDisplayLimit(screen);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "reports/report_screen.h"
+#include "reports/reports.h"
 
 namespace trellis {
 
@@ -15,7 +16,7 @@ using Row = CashStatementRow;
 // as stored, so a decrease shows its minus sign inside the brackets.
 constexpr std::array<Line, 18> linesAboveCoverage{
     Line::text(""),
-    Line::text(" Cash Flow Statement"),
+    Line::text(cashStatementTitle),
     Line::text("                                  Year 1          Year 2          Year 3"),
     Line::text(""),
     Line::amounts("   Sales and Investment Income  ###,###.#       ###,###.#       ###,###.#", Row::salesAndInvestmentIncome),
@@ -44,23 +45,25 @@ constexpr int coverageRow = 19;
 
 // One piece of the coverage row: a pattern filled with one year's cell,
 // starting where the piece before it ended unless it names its own column.
+// The multiples are capped by the projection, and not checked.
 struct CoveragePiece {
     std::string_view pattern;
     Row tableRow;
     int year;
     std::optional<int> column;
+    Checked checked;
 };
 
 // Each year's multiple stands right of that year's cash flow before interest.
 // A multiple of -1.0 or below is printed wider than "#.#" and moves what
 // follows it; the year-2 amount is placed in its own column all the same.
 constexpr std::array<CoveragePiece, 6> coveragePieces{{
-    {"   Cash Flow Before Interest    ###,###.# ", Row::flowBeforeInterest, 1, std::nullopt},
-    {"#.#X", Row::interestCoverage, 1, std::nullopt},
-    {"  ###,###.# ", Row::flowBeforeInterest, 2, 47},
-    {"#.#X", Row::interestCoverage, 2, std::nullopt},
-    {"  ###,###.# ", Row::flowBeforeInterest, 3, std::nullopt},
-    {"#.#X", Row::interestCoverage, 3, std::nullopt},
+    {"   Cash Flow Before Interest    ###,###.# ", Row::flowBeforeInterest, 1, std::nullopt, Checked::Yes},
+    {"#.#X", Row::interestCoverage, 1, std::nullopt, Checked::No},
+    {"  ###,###.# ", Row::flowBeforeInterest, 2, 47, Checked::Yes},
+    {"#.#X", Row::interestCoverage, 2, std::nullopt, Checked::No},
+    {"  ###,###.# ", Row::flowBeforeInterest, 3, std::nullopt, Checked::Yes},
+    {"#.#X", Row::interestCoverage, 3, std::nullopt, Checked::No},
 }};
 
 // Wide multiples of years 2 and 3 can carry the coverage row past column 80,
@@ -74,10 +77,19 @@ void drawCoverageRow(TextScreen& screen, const CashStatementTable& flow) {
     screen.writeLine();
 }
 
+// The three parts of the statement, each checked by its own lines.
+bool cashStatementFits(const CashStatementTable& flow) {
+    for (const CoveragePiece& piece : coveragePieces) {
+        if (piece.checked == Checked::Yes && !rowFitsDisplay(flow, piece.tableRow, statementBounds)) return false;
+    }
+    return fitsDisplay(flow, linesAboveCoverage, statementBounds) &&
+           fitsDisplay(flow, linesBelowCoverage, statementBounds);
+}
+
 }  // namespace
 
 void showCashStatement(TextScreen& screen, const ProjectionModel& model) {
-    if (!fitsDisplay(model.cashStatement, CashStatementRow::netFlow, statementBounds)) return;
+    if (!cashStatementFits(model.cashStatement)) return;
     openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
     drawYearLines(screen, model.cashStatement, linesAboveCoverage, FirstColumn::Year1);
     drawCoverageRow(screen, model.cashStatement);

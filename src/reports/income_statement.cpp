@@ -1,6 +1,7 @@
 #include "reports/income_statement.h"
 
 #include "reports/report_screen.h"
+#include "reports/reports.h"
 
 namespace trellis {
 
@@ -13,7 +14,7 @@ using Row = IncomeRow;
 // part of the line's text.
 constexpr std::array<Line, 21> incomeStatementLines{
     Line::text(""),
-    Line::text("  Income Statement"),
+    Line::text(incomeStatementTitle),
     Line::text(""),
     Line::text("                               Year 1        Year 2        Year 3"),
     Line::text(""),
@@ -38,7 +39,7 @@ constexpr std::array<Line, 21> incomeStatementLines{
 }  // namespace
 
 void showIncomeStatement(TextScreen& screen, const ProjectionModel& model) {
-    if (!fitsDisplay(model.income, IncomeRow::netIncome, statementBounds)) return;
+    if (!fitsDisplay(model.income, incomeStatementLines, statementBounds)) return;
     openScreen(screen, pressAnyKeyLine, StatusCursor::Hidden);
     drawYearLines(screen, model.income, incomeStatementLines, FirstColumn::Year1);
     screen.waitForKey();

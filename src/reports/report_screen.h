@@ -12,15 +12,22 @@
 
 namespace trellis {
 
+// Whether the display check tests a row's amounts against the report's
+// bounds before it is drawn. Totals, printed one digit wider than the other
+// amounts, are not tested.
+enum class Checked { Yes, No };
+
 // One line of a report: its pattern and, for a line of amounts, the table
 // row whose cells fill the pattern's fields.
 template <typename Row>
 struct ReportLine {
     std::string_view pattern;
     std::optional<Row> tableRow;
+    Checked checked = Checked::No;
 
     static constexpr ReportLine text(std::string_view line) { return {line, std::nullopt}; }
-    static constexpr ReportLine amounts(std::string_view pattern, Row row) { return {pattern, row}; }
+    static constexpr ReportLine amounts(std::string_view pattern, Row row) { return {pattern, row, Checked::Yes}; }
+    static constexpr ReportLine totals(std::string_view pattern, Row row) { return {pattern, row, Checked::No}; }
 };
 
 template <typename Number>
@@ -36,16 +43,24 @@ inline constexpr DisplayBounds<float> statementBounds{-99999.8984375f, 999999.87
 inline constexpr StatusLine pressAnyKeyLine =
     "                                                         Press any key.         ";
 
-// Whether every cell of years 1 to 3 in rows 1 to lastRow lies within the
-// bounds, compared in the table's own precision. An amount outside would be
-// printed wider than its field and push the rest of its line out of place.
+// Whether every cell of years 1 to 3 in the row lies within the bounds,
+// compared in the table's own precision. An amount outside would be printed
+// wider than its field and push the rest of its line out of place.
 template <typename Number, typename Row>
-bool fitsDisplay(const ProjectionGrid<Number, Row>& table, Row lastRow, DisplayBounds<Number> bounds) {
-    for (int row = 1; row <= static_cast<int>(lastRow); ++row) {
-        for (int year = 1; year <= 3; ++year) {
-            const Number cell = table(static_cast<Row>(row), year);
-            if (cell > bounds.highest || cell < bounds.lowest) return false;
-        }
+bool rowFitsDisplay(const ProjectionGrid<Number, Row>& table, Row row, DisplayBounds<Number> bounds) {
+    for (int year = 1; year <= 3; ++year) {
+        const Number cell = table(row, year);
+        if (cell > bounds.highest || cell < bounds.lowest) return false;
+    }
+    return true;
+}
+
+// The display check of a report's lines: every row they print and check.
+template <typename Number, typename Row, std::size_t Count>
+bool fitsDisplay(const ProjectionGrid<Number, Row>& table, const std::array<ReportLine<Row>, Count>& lines,
+                 DisplayBounds<Number> bounds) {
+    for (const ReportLine<Row>& line : lines) {
+        if (line.checked == Checked::Yes && !rowFitsDisplay(table, *line.tableRow, bounds)) return false;
     }
     return true;
 }

@@ -166,11 +166,19 @@ void roundHalfUp(DecimalMagnitude& decimal, int kept) {
     ++decimal.pointPlace;
 }
 
+// How one amount is laid out in its field.
+struct Layout {
+    int integerDigits = 0;
+    bool negative = false;
+    bool groups = false;  // a comma between groups of three integer digits
+    int blanks = 0;       // in front of the sign
+};
+
 // Blanks, sign, the integer digits (or a lone "0" in the place of none when
 // a blank is left for it), then the point and the decimals. The text is
 // sized first and written in place: this runs for every amount drawn.
-void appendLaidOut(std::string& out, const DecimalMagnitude& shown, int integerDigits, bool negative,
-                   bool groups, int blanks, const PatternField& field) {
+void appendLaidOut(std::string& out, const DecimalMagnitude& shown, const Layout& layout, const PatternField& field) {
+    const auto [integerDigits, negative, groups, blanks] = layout;
     const bool zeroBeforePoint = integerDigits == 0 && blanks >= 1;
     const int commas = groups && integerDigits > 0 ? (integerDigits - 1) / 3 : 0;
     const int length =
@@ -207,7 +215,11 @@ void appendExponential(std::string& out, DecimalMagnitude magnitude, bool negati
     const int exponent = magnitude.pointPlace - before;
     magnitude.pointPlace = before;
     const int need = before + (negative ? 1 : 0);
-    appendLaidOut(out, magnitude, before, negative, false, need < field.width ? field.width - need : 0, field);
+    const Layout layout{.integerDigits = before,
+                        .negative = negative,
+                        .groups = false,
+                        .blanks = need < field.width ? field.width - need : 0};
+    appendLaidOut(out, magnitude, layout, field);
 
     out += precision == Precision::Single ? 'E' : 'D';
     out += exponent < 0 ? '-' : '+';
@@ -229,13 +241,18 @@ void appendValue(std::string& out, PatternValue value, const PatternField& field
     const int need = integerDigits + commas + (negative ? 1 : 0);
 
     if (need <= field.width) {
-        appendLaidOut(out, shown, integerDigits, negative, field.groups, field.width - need, field);
+        appendLaidOut(out, shown,
+                      {.integerDigits = integerDigits, .negative = negative, .groups = field.groups,
+                       .blanks = field.width - need},
+                      field);
         return;
     }
     // Too wide: never cut, written whole behind the overflow mark.
     out += '%';
     if (need - field.width <= 4) {
-        appendLaidOut(out, shown, integerDigits, negative, field.groups, 0, field);
+        appendLaidOut(out, shown,
+                      {.integerDigits = integerDigits, .negative = negative, .groups = field.groups, .blanks = 0},
+                      field);
     } else {
         appendExponential(out, magnitude, negative, value.precision, field);
     }

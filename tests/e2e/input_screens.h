@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "program_screens.h"
 #include "support/worked_example.h"
@@ -18,44 +22,56 @@ using support::workedTotalAssets;
 inline const std::string inputStatusLine =
     "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
 
+// A turnover as its field shows it, units, point and tenths.
+inline std::string turnover(float value) {
+    const long tenths = std::lround(value * 10);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// A value as its field shows it: right-aligned in the pattern's width and
+// grouped where the pattern groups.
+template <typename Name, typename Record>
+std::string shownValue(const InputField<Name, Record>& field, float value) {
+    if (field.kind == FieldKind::Tenths) return turnover(value);
+    return amount(static_cast<long long>(value), static_cast<int>(field.pattern.size()),
+                  field.pattern.find(',') != std::string_view::npos);
+}
+
+// Every field's label, value and unit in its place on the rows.
+template <typename Name, typename Record, std::size_t Count>
+void placeFields(ScreenRows& rows, const std::array<InputField<Name, Record>, Count>& fields, const Record& values) {
+    for (const InputField<Name, Record>& field : fields) {
+        const std::string text =
+            std::string(field.label) + shownValue(field, values.*field.value) + std::string(field.unit);
+        rows[field.row].replace(static_cast<std::size_t>(field.column - 1) - field.label.size(), text.size(), text);
+    }
+}
+
+// Where the cursor waits, shown, on entering a whole-number field: on the
+// last place of its value. Each input screen starts at its first field.
+template <typename Name, typename Record>
+CursorState typingCursor(const InputField<Name, Record>& field) {
+    return {field.row, field.column + static_cast<int>(field.pattern.size()) - 1, true};
+}
+
+inline const CursorState onFirstOpeningAmount = typingCursor(openingFields.front());
+inline const CursorState onFirstAssumption = typingCursor(assumptionFields.front());
+
 // The opening balance sheet screen as drawn afresh from the amounts.
 inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {
     ScreenRows rows = blankScreen();
     rows[2] = padded(" Beginning Balance Sheet");
     rows[3] = padded(" -----------------------");
-    rows[6] = padded("    Cash:           $ " + amount(a.cash, 7) + "              Payables:       $ " +
-                     amount(a.payables, 7));
-    rows[8] = padded("    Receivables:      " + amount(a.receivables, 7) + "              Debt:             " +
-                     amount(a.debt, 7));
-    rows[10] = padded("    Inventory:        " + amount(a.inventory, 7) + "              Other Liab's:     " +
-                      amount(a.otherLiabilities, 7));
-    rows[12] = padded("    Net Fixed Assets: " + amount(a.netFixedAssets, 7));
-    rows[14] = padded("    Securities:       " + amount(a.securities, 7));
-    rows[16] = padded("    Other Assets:     " + amount(a.otherAssets, 7));
+    placeFields(rows, openingFields, a);
     rows[24] = inputStatusLine;
     return rows;
 }
-
-inline std::string turnover(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
-
-inline std::string percent(int value) { return amount(value, 2, false); }
 
 // The operating assumptions screen as drawn afresh from the values.
 inline ScreenRows assumptionsRows(int totalAssets, const AssumptionValues& v) {
     ScreenRows rows = blankScreen();
     rows[2] = padded(padded("", 55) + "Total Assets: $" + amount(totalAssets, 9));
-    rows[4] = padded(" Prior Year's Sales: $ " + amount(v.priorYearSales, 7));
-    rows[7] = padded("  Sales growth:      " + amount(v.salesGrowthPct, 3, false) +
-                     " % per year         Securities Yield:  " + percent(v.securitiesYieldPct) + " %");
-    rows[9] = padded(padded("", 44) + "Interest on Debt:  " + percent(v.debtInterestPct) + " %");
-    rows[10] = padded("  Cost of Goods Sold: " + percent(v.cogsPct) + " % of sales");
-    rows[12] = padded("  G&A Expense:        " + percent(v.gaExpensePct) + " % of sales      Cost of Goods Sold = " +
-                      turnover(v.payablesTurnoverTenths) + " X AP ");
-    rows[14] = padded("  Selling Expense:    " + percent(v.sellingExpensePct) +
-                      " % of sales                   Sales = " + turnover(v.receivablesTurnoverTenths) + " X AR ");
-    rows[16] = padded(padded("", 41) + "Cost of Goods Sold = " + turnover(v.inventoryTurnoverTenths) + " X Inventory");
-    rows[17] = padded("  Income Tax Rate:    " + percent(v.incomeTaxPct) + " %");
-    rows[19] = padded("  Depreciation:       " + percent(v.depreciationPct) + " % of fixed assets");
+    placeFields(rows, assumptionFields, v);
     rows[24] = inputStatusLine;
     return rows;
 }

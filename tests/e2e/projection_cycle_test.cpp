@@ -98,7 +98,7 @@ protected:
         program.send("9" + keys::Del);
         ScreenRows cleared = openingBalanceRows({});
         cleared[6].replace(22, 7, "   ,   ");
-        ASSERT_TRUE(shows(cleared, at(6, 29)));
+        ASSERT_TRUE(shows(cleared, onFirstOpeningAmount));
         program.send("50000" + keys::Enter + "100000");
         ASSERT_TRUE(program.waitForCursor(8, 30)) << "a full field puts the cursor past it\n" << program.dump();
         program.send(keys::Down + "80000" + keys::Right + "200000" + keys::Enter + "20000" + keys::Enter +
@@ -148,7 +148,7 @@ protected:
 // one figure changed, and a fresh start with a cleared model.
 TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send("c");
-    ASSERT_TRUE(shows(openingBalanceRows({}), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     EXPECT_EQ(program.colours(24, 1), (CellColours{15, 6})) << "the status line in colour mode";
     EXPECT_EQ(program.colours(6, 29), (CellColours{0, 7})) << "an amount in the field colours";
 
@@ -158,17 +158,17 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send(keys::PgDn);
     ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
 
     // "n" at the question draws the screen again without the totals.
     ASSERT_NO_FATAL_FAILURE(confirmWorkedOpeningBalance());
     program.send("n");
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
     ASSERT_NO_FATAL_FAILURE(confirmWorkedOpeningBalance());
     program.send(keys::Enter + "q");
     ASSERT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n): q"))) << program.dump();
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), onFirstAssumption));
 
     // Sales that would pass 999,999 in year 1 bring the message; any key,
     // here Del, dismisses it and does nothing else.
@@ -180,7 +180,7 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     AssumptionValues refused{};
     refused.priorYearSales = 999999;
     refused.salesGrowthPct = 1;
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, refused), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, refused), onFirstAssumption));
 
     ASSERT_NO_FATAL_FAILURE(typeWorkedAssumptions());
     program.send(keys::F10);
@@ -192,11 +192,11 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
 
     // F10 goes round again with every value kept.
     program.send(keys::Enter + keys::F10);
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
     program.send(keys::F10);
     ASSERT_TRUE(program.waitForCursor(24, 24)) << program.dump();
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions), onFirstAssumption));
 
     // A tax rate of 40 instead of 30 changes the first year's tax and what
     // follows from it, and nothing before it.
@@ -221,39 +221,22 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send(keys::End);
     ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
     program.send("m");
-    ASSERT_TRUE(shows(openingBalanceRows({}), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     EXPECT_EQ(program.colours(24, 1), (CellColours{0, 7})) << "the status line in monochrome";
     program.send("1" + keys::F10);
     ASSERT_TRUE(program.waitForCursor(24, 24)) << program.dump();
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(1, {}), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(1, {}), onFirstAssumption));
 
     program.send(keys::PgDn);
     OpeningAmounts oneUnit{};
     oneUnit.cash = 1;
-    ASSERT_TRUE(shows(openingBalanceRows(oneUnit), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(oneUnit), onFirstOpeningAmount));
     program.send(keys::PgDn);
     ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
     program.send("E");
     EXPECT_TRUE(endsRestored());
 }
-
-// How the assumptions screen shows the value of each field.
-enum class Shape { Amount, SignedWhole, Whole, Tenths };
-
-struct FieldPlace {
-    int row;
-    int column;
-    int width;
-    Shape shape;
-};
-
-constexpr FieldPlace assumptionFields[] = {
-    {4, 24, 7, Shape::Amount},  {7, 22, 3, Shape::SignedWhole}, {10, 23, 2, Shape::Whole},
-    {12, 23, 2, Shape::Whole},  {14, 23, 2, Shape::Whole},      {17, 23, 2, Shape::Whole},
-    {19, 23, 2, Shape::Whole},  {7, 64, 2, Shape::Whole},       {9, 64, 2, Shape::Whole},
-    {12, 63, 3, Shape::Tenths}, {14, 63, 3, Shape::Tenths},     {16, 63, 3, Shape::Tenths},
-};
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
@@ -273,13 +256,12 @@ bool showsWhole(const std::string& text, bool grouped) {
     return anyDigit && amount(negative ? -value : value, static_cast<int>(text.size()), grouped) == text;
 }
 
-bool showsValue(const std::string& text, Shape shape) {
-    switch (shape) {
-    case Shape::Amount: return showsWhole(text, true);
+bool showsValue(const std::string& text, const AssumptionInput& field) {
+    switch (field.kind) {
+    case FieldKind::Whole: return showsWhole(text, field.pattern.find(',') != std::string_view::npos);
     // A lone minus sign stands until the first digit after it.
-    case Shape::SignedWhole: return text == "-  " || showsWhole(text, false);
-    case Shape::Whole: return showsWhole(text, false);
-    case Shape::Tenths: return isDigit(text[0]) && text[1] == '.' && isDigit(text[2]);
+    case FieldKind::Signed: return text == "-  " || showsWhole(text, false);
+    case FieldKind::Tenths: return isDigit(text[0]) && text[1] == '.' && isDigit(text[2]);
     }
     return false;
 }
@@ -288,11 +270,11 @@ bool showsValue(const std::string& text, Shape shape) {
 // value that the field can hold.
 bool wellFormedAssumptions(const ProgramInTerminal& program) {
     ScreenRows labels = assumptionsRows(workedTotalAssets, {});
-    for (const FieldPlace& field : assumptionFields) {
+    for (const AssumptionInput& field : assumptionFields) {
         const std::string shown = program.rowText(field.row).substr(static_cast<size_t>(field.column - 1),
-                                                                    static_cast<size_t>(field.width));
-        if (!showsValue(shown, field.shape)) return false;
-        labels[field.row].replace(static_cast<size_t>(field.column - 1), static_cast<size_t>(field.width), shown);
+                                                                    field.pattern.size());
+        if (!showsValue(shown, field)) return false;
+        labels[field.row].replace(static_cast<size_t>(field.column - 1), field.pattern.size(), shown);
     }
     return showsRows(program, labels);
 }
@@ -311,24 +293,25 @@ std::string randomKeys(std::size_t count) {
 
 TEST_F(ProjectionCycle, RandomBytesOnTheAssumptionsScreenLeaveItRunningAndWhole) {
     program.send("m");
-    ASSERT_TRUE(shows(openingBalanceRows({}), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     ASSERT_NO_FATAL_FAILURE(typeWorkedOpeningBalance());
     ASSERT_NO_FATAL_FAILURE(confirmWorkedOpeningBalance());
     program.send("y");
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), at(4, 30)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, {}), onFirstAssumption));
 
     program.send(randomKeys(64 * 1024));
 
     // PgDn is read after every byte before it, so the screen it brings shows
     // that all of them were taken; the assumptions come back as left.
     program.send(keys::PgDn);
-    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), at(6, 29)));
+    ASSERT_TRUE(shows(openingBalanceRows(workedOpening), onFirstOpeningAmount));
     program.send(keys::F10);
     ASSERT_TRUE(program.waitForCursor(24, 24)) << program.dump();
     program.send("y");
     EXPECT_TRUE(program.waitUntil([this] {
         const CursorState cursor = program.cursor();
-        return wellFormedAssumptions(program) && cursor.row == 4 && cursor.column == 30 && cursor.visible;
+        return wellFormedAssumptions(program) && cursor.row == onFirstAssumption.row &&
+               cursor.column == onFirstAssumption.column && cursor.visible;
     })) << program.dump();
 
     program.send(keys::CtrlC);

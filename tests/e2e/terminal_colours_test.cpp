@@ -11,6 +11,7 @@
 #include "input_screens.h"
 #include "program_in_terminal.h"
 #include "program_screens.h"
+#include "reports/reports.h"
 
 namespace trellis::e2e {
 namespace {
@@ -22,11 +23,14 @@ struct Field {
     int last;
 };
 
-// The opening balance sheet's nine amounts, seven cells each.
-const std::vector<Field> openingBalanceFields{
-    {6, 23, 29}, {6, 62, 68}, {8, 23, 29}, {8, 62, 68}, {10, 23, 29}, {10, 62, 68},
-    {12, 23, 29}, {14, 23, 29}, {16, 23, 29},
-};
+// The opening balance sheet's amounts, each as wide as its pattern.
+const std::vector<Field> openingBalanceFields = [] {
+    std::vector<Field> fields;
+    for (const OpeningField& field : openingFields) {
+        fields.push_back({field.row, field.column, field.column + static_cast<int>(field.pattern.size()) - 1});
+    }
+    return fields;
+}();
 
 // A colour-mode screen as its grid holds it: bright white on blue, the
 // fields black on light grey, the status line bright white on brown. A
@@ -70,11 +74,14 @@ struct ReportStep {
     std::string text;
     std::string keyAfter;
 };
-const std::vector<ReportStep> reports{
-    {2, padded("  Income Statement"), std::string(keys::Enter)},
-    {2, padded(" Cash Flow Statement"), std::string(keys::Enter)},
-    {2, padded(" Balance Sheet"), std::string(keys::End)},
-};
+const std::vector<ReportStep> reports = [] {
+    std::vector<ReportStep> steps;
+    for (const ReportScreen& report : reportScreens) {
+        const bool anyKey = report.leftBy == ReportLeftBy::AnyKey;
+        steps.push_back({2, padded(report.title), std::string(anyKey ? keys::Enter : keys::End)});
+    }
+    return steps;
+}();
 const std::string reportStatusLine = padded(padded("", 57) + "Press any key.");
 const std::string balanceSheetStatusLine = padded(padded("", 37) + "<End> = Recycle      <F10> = Continue");
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,24 +21,32 @@ using testkit::ScriptEnded;
 using testkit::untilScriptEnds;
 using testkit::TestConsole;
 
-const std::vector<NumberCells> valueCells = {
-    {.row = 2, .first = 71, .last = 79, .inFieldColours = false},  // total assets
-    {4, 24, 30}, {7, 22, 24}, {10, 23, 24}, {12, 23, 24}, {14, 23, 24}, {17, 23, 24}, {19, 23, 24},
-    {7, 64, 65}, {9, 64, 65}, {12, 63, 65}, {14, 63, 65}, {16, 63, 65},
-};
-
 struct Place {
     int row;
     int column;
 };
 
-// Where the cursor waits on entering each field, by field number.
-const std::vector<Place> typingPlaces = {
-    {4, 30}, {7, 24}, {10, 24}, {12, 24}, {14, 24}, {17, 24}, {19, 24}, {7, 65}, {9, 65}, {12, 63}, {14, 63}, {16, 63},
-};
+// Where the cursor waits on entering a field: a turnover's units digit is
+// typed where its value starts, every other field's digits at its last place.
+Place typingPlace(const AssumptionInput& field) {
+    const int lastColumn = field.column + static_cast<int>(field.pattern.size()) - 1;
+    return {field.row, field.kind == FieldKind::Tenths ? field.column : lastColumn};
+}
 
-// Field numbers count from 1 down the left half, then down the right.
-AssumptionField fieldNumbered(int number) { return static_cast<AssumptionField>(number - 1); }
+Place typingPlace(AssumptionField name) { return typingPlace(assumptionFields[placeOf(assumptionFields, name)]); }
+
+// Field numbers count from 1 in the cyclic order, down the left half, then
+// down the right.
+AssumptionField fieldNumbered(int number) { return assumptionFields[static_cast<std::size_t>(number - 1)].field; }
+
+// The total assets for reference, then every field's value.
+const std::vector<NumberCells> valueCells = [] {
+    std::vector<NumberCells> cells{{.row = 2, .first = 71, .last = 79, .inFieldColours = false}};
+    for (const AssumptionInput& field : assumptionFields) {
+        cells.push_back({field.row, field.column, field.column + static_cast<int>(field.pattern.size()) - 1});
+    }
+    return cells;
+}();
 
 // A set of assumptions that every input limit lets through.
 Assumptions passing() {
@@ -152,74 +161,79 @@ TEST_F(AssumptionsScreenTest, DrawsZerosOnAFreshModelInMonochrome) {
 }
 
 TEST_F(AssumptionsScreenTest, EnterRunsDownTheLeftHalfThenTheRightAndRound) {
-    // One key per field identifies it; a turnover's units digit leaves the
-    // tenths awaited, and Enter still moves on.
-    for (std::string_view value : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "3"}) {
-        console.type(value);
+    // One key per field identifies it, the digits 1 to 9 and round again; a
+    // turnover's units digit leaves the tenths awaited, and Enter still moves on.
+    const auto digitFor = [](std::size_t place) { return static_cast<char>('1' + place % 9); };
+    for (std::size_t place = 0; place < assumptionFields.size(); ++place) {
+        console.type(std::string(1, digitFor(place)));
         console.type({key::Enter});
     }
     console.type("42");
     EXPECT_EQ(run(), std::nullopt);
 
-    const Assumptions& a = model.assumptions;
-    EXPECT_EQ(a.priorYearSales, 42);
-    EXPECT_EQ(a.salesGrowthPct, 2);
-    EXPECT_EQ(a.cogsPct, 3);
-    EXPECT_EQ(a.gaExpensePct, 4);
-    EXPECT_EQ(a.sellingExpensePct, 5);
-    EXPECT_EQ(a.incomeTaxPct, 6);
-    EXPECT_EQ(a.depreciationPct, 7);
-    EXPECT_EQ(a.securitiesYieldPct, 8);
-    EXPECT_EQ(a.debtInterestPct, 9);
-    EXPECT_EQ(a.payablesTurnover, 1);
-    EXPECT_EQ(a.receivablesTurnover, 2);
-    EXPECT_EQ(a.inventoryTurnover, 3);
+    for (std::size_t place = 0; place < assumptionFields.size(); ++place) {
+        const AssumptionInput& field = assumptionFields[place];
+        EXPECT_EQ(model.assumptions.*field.value, place == 0 ? 42 : digitFor(place) - '0') << field.name;
+    }
 }
 
 TEST_F(AssumptionsScreenTest, EachFieldIsEnteredWhereItIsShown) {
-    for (int field = 1; field <= 12; ++field) {
+    for (int field = 1; field <= static_cast<int>(assumptionFields.size()); ++field) {
         SCOPED_TRACE(field);
         TestConsole fieldConsole;
         TextScreen fieldScreen(fieldConsole);
         AssumptionsScreen stepped(fieldScreen, model);
         EXPECT_THROW(stepped.editFrom(fieldNumbered(field)), ScriptEnded);
-        EXPECT_EQ(fieldScreen.grid().cursor.row, typingPlaces[field - 1].row);
-        EXPECT_EQ(fieldScreen.grid().cursor.column, typingPlaces[field - 1].column);
+        EXPECT_EQ(fieldScreen.grid().cursor.row, typingPlace(fieldNumbered(field)).row);
+        EXPECT_EQ(fieldScreen.grid().cursor.column, typingPlace(fieldNumbered(field)).column);
     }
 }
 
 TEST_F(AssumptionsScreenTest, NextAndPreviousFollowTheCyclicOrder) {
     struct Move {
-        int from;
+        AssumptionField from;
         KeyCode key;
-        int to;
+        AssumptionField to;
     };
+    using enum AssumptionField;
     const std::vector<Move> moves = {
-        {1, key::Down, 2},   {1, key::Enter, 2},  {7, key::Enter, 8}, {9, key::Right, 10}, {12, key::Enter, 1},
-        {1, key::Up, 12},    {1, key::Left, 12},  {8, key::Up, 7},    {2, key::Left, 1},   {10, key::Up, 9},
-        {6, key::Down, 7},   {11, key::Down, 12},
+        {priorYearSales, key::Down, salesGrowth},       {priorYearSales, key::Enter, salesGrowth},
+        {depreciation, key::Enter, securitiesYield},     {debtInterest, key::Right, payablesTurnover},
+        {inventoryTurnover, key::Enter, priorYearSales}, {priorYearSales, key::Up, inventoryTurnover},
+        {priorYearSales, key::Left, inventoryTurnover},  {securitiesYield, key::Up, depreciation},
+        {salesGrowth, key::Left, priorYearSales},        {payablesTurnover, key::Up, debtInterest},
+        {incomeTax, key::Down, depreciation},            {receivablesTurnover, key::Down, inventoryTurnover},
     };
     for (const Move& move : moves) {
-        SCOPED_TRACE(testing::Message() << move.from << " -> " << move.to);
+        SCOPED_TRACE(testing::Message() << placeOf(assumptionFields, move.from) << " -> "
+                                        << placeOf(assumptionFields, move.to));
         TestConsole moveConsole;
         TextScreen moveScreen(moveConsole);
         AssumptionsScreen stepped(moveScreen, model);
         moveConsole.type({move.key});
-        EXPECT_THROW(stepped.editFrom(fieldNumbered(move.from)), ScriptEnded);
-        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlaces[move.to - 1].row);
-        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlaces[move.to - 1].column);
+        EXPECT_THROW(stepped.editFrom(move.from), ScriptEnded);
+        EXPECT_EQ(moveScreen.grid().cursor.row, typingPlace(move.to).row);
+        EXPECT_EQ(moveScreen.grid().cursor.column, typingPlace(move.to).column);
     }
 }
 
+// Down from the first field to the one named, then the keys given.
+std::vector<KeyCode> downTo(AssumptionField field, std::initializer_list<KeyCode> then) {
+    std::vector<KeyCode> keys(placeOf(assumptionFields, field), key::Down);
+    keys.insert(keys.end(), then);
+    return keys;
+}
+
 TEST_F(AssumptionsScreenTest, PgDnGoesBackFromAnyFieldAndState) {
+    using enum AssumptionField;
     const std::vector<std::vector<KeyCode>> scripts = {
         {key::PgDn},
         {k('1'), k('2'), key::PgDn},
-        {key::Down, k('-'), key::PgDn},
-        {key::Up, k('4'), key::PgDn},
-        {key::Up, k('4'), k('5'), key::PgDn},
-        {key::Up, key::Up, k('.'), key::PgDn},
-        {key::Up, key::Up, key::Left, key::Left, k('1'), k('5'), key::PgDn},
+        downTo(salesGrowth, {k('-'), key::PgDn}),
+        downTo(inventoryTurnover, {k('4'), key::PgDn}),
+        downTo(inventoryTurnover, {k('4'), k('5'), key::PgDn}),
+        downTo(receivablesTurnover, {k('.'), key::PgDn}),
+        downTo(debtInterest, {k('1'), k('5'), key::PgDn}),
     };
     for (const auto& script : scripts) {
         TestConsole backConsole;
@@ -252,7 +266,7 @@ TEST_F(AssumptionsScreenTest, ARefusalResumesAtTheFieldAtFaultWithoutDrawing) {
     console.type({key::Down, k('-'), key::F10});
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(console.bells, 1);
-    expectCursorAt({12, 63});
+    expectCursorAt(typingPlace(AssumptionField::payablesTurnover));
     EXPECT_EQ(screen.rowText(7).substr(21, 3), "-  ");
     EXPECT_EQ(screen.rowText(24), keyHelp);
 }
@@ -263,13 +277,14 @@ TEST_F(AssumptionsScreenTest, EachLimitResumesAtItsOwnField) {
         Place fieldAtFault;
     };
     const std::vector<Refusal> refusals = {
-        {[](Assumptions& a) { a.priorYearSales = 999999; }, {4, 30}},
-        {[](Assumptions& a) { a.priorYearSales = 1000; a.salesGrowthPct = 101; }, {7, 24}},
-        {[](Assumptions& a) { a.securitiesYieldPct = 51; }, {7, 65}},
-        {[](Assumptions& a) { a.debtInterestPct = 51; }, {9, 65}},
-        {[](Assumptions& a) { a.payablesTurnover = 0; }, {12, 63}},
-        {[](Assumptions& a) { a.receivablesTurnover = 0; }, {14, 63}},
-        {[](Assumptions& a) { a.inventoryTurnover = 0; }, {16, 63}},
+        {[](Assumptions& a) { a.priorYearSales = 999999; }, typingPlace(AssumptionField::priorYearSales)},
+        {[](Assumptions& a) { a.priorYearSales = 1000; a.salesGrowthPct = 101; },
+         typingPlace(AssumptionField::salesGrowth)},
+        {[](Assumptions& a) { a.securitiesYieldPct = 51; }, typingPlace(AssumptionField::securitiesYield)},
+        {[](Assumptions& a) { a.debtInterestPct = 51; }, typingPlace(AssumptionField::debtInterest)},
+        {[](Assumptions& a) { a.payablesTurnover = 0; }, typingPlace(AssumptionField::payablesTurnover)},
+        {[](Assumptions& a) { a.receivablesTurnover = 0; }, typingPlace(AssumptionField::receivablesTurnover)},
+        {[](Assumptions& a) { a.inventoryTurnover = 0; }, typingPlace(AssumptionField::inventoryTurnover)},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(testing::Message() << "at fault: row " << refusal.fieldAtFault.row);
@@ -289,11 +304,11 @@ TEST_F(AssumptionsScreenTest, EachLimitResumesAtItsOwnField) {
 TEST_F(AssumptionsScreenTest, F10MidNumberCountsWhatWasTyped) {
     model.assumptions = passing();
     // Into the inventory turnover: "." leaves 0.0 while the tenths are awaited.
-    console.type({key::Up, k('.'), key::F10});
+    console.type(downTo(AssumptionField::inventoryTurnover, {k('.'), key::F10}));
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(console.bells, 1);
     EXPECT_EQ(model.assumptions.inventoryTurnover, 0);
-    expectCursorAt({16, 63});
+    expectCursorAt(typingPlace(AssumptionField::inventoryTurnover));
 }
 
 TEST_F(AssumptionsScreenTest, AfterARefusalTheFieldIsEnteredAfresh) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/projection.h"
 #include "screen_picture.h"
 #include "support/test_console.h"
 

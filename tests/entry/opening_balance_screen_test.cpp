@@ -22,10 +22,13 @@ using testkit::TestConsole;
 
 const std::string question = "     Input OK?  (y/n):";
 
-const std::vector<NumberCells> amountCells = {
-    {6, 23, 29}, {8, 23, 29}, {10, 23, 29}, {12, 23, 29}, {14, 23, 29}, {16, 23, 29},
-    {6, 62, 68}, {8, 62, 68}, {10, 62, 68},
-};
+int lastColumn(const OpeningField& field) { return field.column + static_cast<int>(field.pattern.size()) - 1; }
+
+const std::vector<NumberCells> amountCells = [] {
+    std::vector<NumberCells> cells;
+    for (const OpeningField& field : openingFields) cells.push_back({field.row, field.column, lastColumn(field)});
+    return cells;
+}();
 
 class OpeningBalanceScreenTest : public testing::Test {
 protected:
@@ -156,22 +159,18 @@ TEST_F(OpeningBalanceScreenTest, EnterRunsDownTheAssetsThenTheLiabilitiesAndRoun
 }
 
 TEST_F(OpeningBalanceScreenTest, UpRunsTheOrderBackwards) {
-    struct Step {
-        int row;
-        int column;
-    };
     // From Cash, Up or Left: Other Liab's, Debt, Payables, Other Assets, ...
-    const std::vector<Step> backwards = {{10, 68}, {8, 68}, {6, 68}, {16, 29}, {14, 29},
-                                         {12, 29}, {10, 29}, {8, 29}, {6, 29}};
-    for (std::size_t steps = 1; steps <= backwards.size(); ++steps) {
+    // and round to Cash; the cursor waits on each amount's last place.
+    for (std::size_t steps = 1; steps <= openingFields.size(); ++steps) {
         SCOPED_TRACE(steps);
         TestConsole stepConsole;
         TextScreen stepScreen(stepConsole);
         OpeningBalanceScreen stepped(stepScreen, model);
         for (std::size_t i = 0; i < steps; ++i) stepConsole.type({i % 2 == 0 ? key::Up : key::Left});
         EXPECT_THROW(stepped.run(), ScriptEnded);
-        EXPECT_EQ(stepScreen.grid().cursor.row, backwards[steps - 1].row);
-        EXPECT_EQ(stepScreen.grid().cursor.column, backwards[steps - 1].column);
+        const OpeningField& reached = openingFields[(openingFields.size() - steps) % openingFields.size()];
+        EXPECT_EQ(stepScreen.grid().cursor.row, reached.row);
+        EXPECT_EQ(stepScreen.grid().cursor.column, lastColumn(reached));
     }
 }
 

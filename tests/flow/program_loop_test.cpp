@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "flow/program.h"
+#include "support/report_keys.h"
 #include "support/test_console.h"
 #include "support/worked_example.h"
 
 namespace trellis {
 namespace {
 
+using support::keysOnToTheBalanceSheet;
 using testkit::ProgramEnded;
 using support::typedFields;
 using support::workedAssumptions;
@@ -104,7 +106,7 @@ TEST_F(ProgramLoopTest, AnyKeyGoesOnToTheCashFlowStatement) {
 
 TEST_F(ProgramLoopTest, AnyKeyGoesOnToTheBalanceSheet) {
     typeWorkedExample();
-    console.type({key::Left, key::Enter});
+    console.type(keysOnToTheBalanceSheet(key::Left));
     run();
     EXPECT_TRUE(rowHas(2, "Balance Sheet"));
     EXPECT_TRUE(rowHas(5, "54,276.1")) << screen.rowText(5);
@@ -113,7 +115,8 @@ TEST_F(ProgramLoopTest, AnyKeyGoesOnToTheBalanceSheet) {
 
 TEST_F(ProgramLoopTest, ContinueFromTheBalanceSheetKeepsEveryValue) {
     typeWorkedExample();
-    console.type({key::Space, key::Space, key::F10});
+    console.type(keysOnToTheBalanceSheet(key::Space));
+    console.type({key::F10});
     run();
     EXPECT_TRUE(rowHas(2, "Beginning Balance Sheet"));
     EXPECT_TRUE(rowHas(6, " 50,000")) << screen.rowText(6);
@@ -123,8 +126,8 @@ TEST_F(ProgramLoopTest, ContinueFromTheBalanceSheetKeepsEveryValue) {
 TEST_F(ProgramLoopTest, ASecondProjectionUsesTheChangedFigure) {
     typeWorkedExample();
     // Back from the balance sheet, cash becomes 6, then project again.
-    console.type({key::Space, key::Space, key::F10, key::Del, KeyCode::ordinary('6'), key::F10,
-                  KeyCode::ordinary('y'), key::F10});
+    console.type(keysOnToTheBalanceSheet(key::Space));
+    console.type({key::F10, key::Del, KeyCode::ordinary('6'), key::F10, KeyCode::ordinary('y'), key::F10});
     run();
     EXPECT_TRUE(rowHas(2, "Income Statement"));
     EXPECT_EQ(model.balance(BalanceRow::cash, 0), 6.0);
@@ -133,7 +136,8 @@ TEST_F(ProgramLoopTest, ASecondProjectionUsesTheChangedFigure) {
 
 TEST_F(ProgramLoopTest, RecycleClearsTheModelAndShowsTheMenuInTheLastModesColours) {
     typeWorkedExample("C");
-    console.type({key::Space, key::Space, key::End});
+    console.type(keysOnToTheBalanceSheet(key::Space));
+    console.type({key::End});
     run();
     EXPECT_TRUE(rowHas(2, "TRELLISWORTHLEDGER"));
     EXPECT_EQ(screen.grid().at(2, 2).background, screen.display.normalBackground);

@@ -1,26 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "flow/program.h"
+#include "reports/reports.h"
 #include "support/model_ranges.h"
 #include "support/test_console.h"
 
 namespace trellis {
 namespace {
 
-using testkit::assumptionInput;
 using testkit::ModelRange;
 using testkit::modelRanges;
-using testkit::openingInput;
 using testkit::ProgramEnded;
 using testkit::ScriptEnded;
 using testkit::TestConsole;
@@ -108,7 +110,13 @@ private:
     int keysLeft_;
 };
 
-enum class ScreenKind { MainMenu, OpeningBalance, Assumptions, IncomeStatement, CashStatement, BalanceSheet, Other };
+// The screens by name: the menu and the input screens, then the reports by
+// their own names.
+using ScreenKind = std::string_view;
+constexpr ScreenKind mainMenu = "main menu";
+constexpr ScreenKind openingBalance = "opening balance sheet";
+constexpr ScreenKind assumptions = "operating assumptions";
+constexpr ScreenKind otherScreen = "unknown screen";
 
 bool rowStartsWith(const ScreenGrid& frame, int row, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -120,67 +128,50 @@ bool rowStartsWith(const ScreenGrid& frame, int row, std::string_view text) {
 // Told apart by their titles. The display-limit line of the balance sheet
 // leaves the screen before it in place, so that frame counts as that screen.
 ScreenKind kindOf(const ScreenGrid& frame) {
-    if (rowStartsWith(frame, 2, " TRELLISWORTHLEDGER")) return ScreenKind::MainMenu;
-    if (rowStartsWith(frame, 2, " Beginning Balance Sheet")) return ScreenKind::OpeningBalance;
-    if (rowStartsWith(frame, 4, " Prior Year's Sales: $ ")) return ScreenKind::Assumptions;
-    if (rowStartsWith(frame, 2, "  Income Statement")) return ScreenKind::IncomeStatement;
-    if (rowStartsWith(frame, 2, " Cash Flow Statement")) return ScreenKind::CashStatement;
-    if (rowStartsWith(frame, 2, " Balance Sheet")) return ScreenKind::BalanceSheet;
-    return ScreenKind::Other;
-}
-
-const char* kindName(ScreenKind kind) {
-    switch (kind) {
-    case ScreenKind::MainMenu: return "main menu";
-    case ScreenKind::OpeningBalance: return "opening balance sheet";
-    case ScreenKind::Assumptions: return "operating assumptions";
-    case ScreenKind::IncomeStatement: return "income statement";
-    case ScreenKind::CashStatement: return "cash flow statement";
-    case ScreenKind::BalanceSheet: return "balance sheet";
-    case ScreenKind::Other: return "unknown screen";
+    if (rowStartsWith(frame, 2, " TRELLISWORTHLEDGER")) return mainMenu;
+    if (rowStartsWith(frame, 2, " Beginning Balance Sheet")) return openingBalance;
+    if (rowStartsWith(frame, 4, " Prior Year's Sales: $ ")) return assumptions;
+    for (const ReportScreen& report : reportScreens) {
+        if (rowStartsWith(frame, 2, report.title)) return report.name;
     }
-    return "";
+    return otherScreen;
 }
 
 // A value an input screen shows from the model: where, and through which pattern.
 struct ShownValue {
-    const char* name;
+    ModelRange input;
     int row;
     int column;
     std::string_view pattern;
-    float (*read)(const ProjectionModel&);
     bool inFieldColours = true;
 };
 
-constexpr std::string_view amount = "###,###";
+template <typename Name, typename Record, std::size_t Count>
+void addFields(std::vector<ShownValue>& values, const std::array<InputField<Name, Record>, Count>& fields) {
+    for (const InputField<Name, Record>& field : fields) {
+        ModelRange input{.name = field.name};
+        if constexpr (std::is_same_v<Record, OpeningBalance>) {
+            input.amount = field.value;
+        } else {
+            input.assumption = field.value;
+        }
+        values.push_back({input, field.row, field.column, field.pattern});
+    }
+}
 
-constexpr auto openingValues = std::to_array<ShownValue>({
-    {"cash", 6, 23, amount, openingInput<&OpeningBalance::cash>},
-    {"receivables", 8, 23, amount, openingInput<&OpeningBalance::receivables>},
-    {"inventory", 10, 23, amount, openingInput<&OpeningBalance::inventory>},
-    {"net fixed assets", 12, 23, amount, openingInput<&OpeningBalance::netFixedAssets>},
-    {"securities", 14, 23, amount, openingInput<&OpeningBalance::securities>},
-    {"other assets", 16, 23, amount, openingInput<&OpeningBalance::otherAssets>},
-    {"payables", 6, 62, amount, openingInput<&OpeningBalance::payables>},
-    {"debt", 8, 62, amount, openingInput<&OpeningBalance::debt>},
-    {"other liabilities", 10, 62, amount, openingInput<&OpeningBalance::otherLiabilities>},
-});
+const std::vector<ShownValue> openingValues = [] {
+    std::vector<ShownValue> values;
+    addFields(values, openingFields);
+    return values;
+}();
 
-constexpr auto assumptionValues = std::to_array<ShownValue>({
-    {"total assets", 2, 71, "#,###,###", openingInput<&OpeningBalance::totalAssets>, false},
-    {"prior year's sales", 4, 24, amount, assumptionInput<&Assumptions::priorYearSales>},
-    {"sales growth", 7, 22, "###", assumptionInput<&Assumptions::salesGrowthPct>},
-    {"cost of goods sold", 10, 23, "##", assumptionInput<&Assumptions::cogsPct>},
-    {"G&A expense", 12, 23, "##", assumptionInput<&Assumptions::gaExpensePct>},
-    {"selling expense", 14, 23, "##", assumptionInput<&Assumptions::sellingExpensePct>},
-    {"income tax", 17, 23, "##", assumptionInput<&Assumptions::incomeTaxPct>},
-    {"depreciation", 19, 23, "##", assumptionInput<&Assumptions::depreciationPct>},
-    {"securities yield", 7, 64, "##", assumptionInput<&Assumptions::securitiesYieldPct>},
-    {"debt interest", 9, 64, "##", assumptionInput<&Assumptions::debtInterestPct>},
-    {"payables turnover", 12, 63, "#.#", assumptionInput<&Assumptions::payablesTurnover>},
-    {"receivables turnover", 14, 63, "#.#", assumptionInput<&Assumptions::receivablesTurnover>},
-    {"inventory turnover", 16, 63, "#.#", assumptionInput<&Assumptions::inventoryTurnover>},
-});
+// The total assets are shown for reference, in the normal colours.
+const std::vector<ShownValue> assumptionValues = [] {
+    std::vector<ShownValue> values{
+        {{.name = "total assets", .amount = &OpeningBalance::totalAssets}, 2, 71, "#,###,###", false}};
+    addFields(values, assumptionFields);
+    return values;
+}();
 
 std::string cellsText(const ScreenGrid& frame, int row, int column, std::size_t width) {
     std::string text;
@@ -259,10 +250,10 @@ protected:
         const ScreenKind kind = kindOf(frame);
         const bool afterInputOk = previousStatusRow.starts_with(inputOkQuestion) && !rowStartsWith(frame, 24, inputOkQuestion);
         if (kind != previousKind) ++screensReached[kind];
-        if (kind == ScreenKind::OpeningBalance && (kind != previousKind || afterInputOk)) {
+        if (kind == openingBalance && (kind != previousKind || afterInputOk)) {
             checkShownValues(frame, openingValues);
         }
-        if (kind == ScreenKind::Assumptions && kind != previousKind) checkShownValues(frame, assumptionValues);
+        if (kind == assumptions && kind != previousKind) checkShownValues(frame, assumptionValues);
         if (statusRowBecomes(frame, salesLimitMessage)) ++salesLimitMessages;
         if (statusRowBecomes(frame, displayLimitLine)) ++displayLimitLines;
         previousKind = kind;
@@ -273,14 +264,15 @@ protected:
         return rowStartsWith(frame, 24, start) && !previousStatusRow.starts_with(start);
     }
 
-    template <std::size_t Count>
-    void checkShownValues(const ScreenGrid& frame, const std::array<ShownValue, Count>& values) {
+    void checkShownValues(const ScreenGrid& frame, const std::vector<ShownValue>& values) {
         for (const ShownValue& value : values) {
-            const std::string expected = formatPattern(value.pattern, {value.read(model)});
+            const std::string expected = formatPattern(value.pattern, {value.input.read(model)});
             const std::string shown = cellsText(frame, value.row, value.column, expected.size());
-            if (shown != expected) fault(std::string(value.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
+            if (shown != expected) {
+                fault(std::string(value.input.name) + " shows \"" + shown + "\", not \"" + expected + "\"");
+            }
             if (value.inFieldColours && !inFieldColours(frame, value.row, value.column, expected.size())) {
-                fault(std::string(value.name) + " is not in the field colours");
+                fault(std::string(value.input.name) + " is not in the field colours");
             }
         }
     }
@@ -297,7 +289,7 @@ protected:
 
     std::string report() const {
         std::string text = "seed " + std::to_string(seed) + ", after key " + std::to_string(console.keysHandedOut) +
-                           " on the " + kindName(previousKind) + ":\n";
+                           " on the " + std::string(previousKind) + ":\n";
         for (const std::string& description : faults) text += "  " + description + "\n";
         text += "the last keys:";
         for (const char* name : console.recentKeys) text += std::string(" [") + name + "]";
@@ -308,13 +300,47 @@ protected:
     TextScreen screen{console};
     ProjectionModel model;
 
-    ScreenKind previousKind = ScreenKind::Other;
+    ScreenKind previousKind = otherScreen;
     std::string previousStatusRow;
     std::vector<std::string> faults;
     std::map<ScreenKind, int> screensReached;
     int salesLimitMessages = 0;
     int displayLimitLines = 0;
 };
+
+// Each input of the model in turn, as found by its place in the record, set
+// to a value no field can hold: some range must catch it, so no input is
+// left out of the soak's and the fuzzer's checks.
+template <typename Record>
+Record withSlotSet(std::size_t slot, float value) {
+    Record record;
+    std::memcpy(reinterpret_cast<unsigned char*>(&record) + slot * sizeof(float), &value, sizeof value);
+    return record;
+}
+
+bool anyRangeRefuses(const ProjectionModel& model) {
+    for (const ModelRange& range : modelRanges) {
+        if (!range.holds(range.read(model))) return true;
+    }
+    return false;
+}
+
+TEST(ModelRanges, ReachEveryInputOfTheModel) {
+    constexpr float noFieldHolds = 0.25f;
+    constexpr std::size_t totalAssetsSlot = offsetof(OpeningBalance, totalAssets) / sizeof(float);
+    constexpr std::size_t capitalSlot = offsetof(OpeningBalance, capital) / sizeof(float);
+    for (std::size_t slot = 0; slot < sizeof(OpeningBalance) / sizeof(float); ++slot) {
+        if (slot == totalAssetsSlot || slot == capitalSlot) continue;  // derived, not typed
+        ProjectionModel model;
+        model.opening = withSlotSet<OpeningBalance>(slot, noFieldHolds);
+        EXPECT_TRUE(anyRangeRefuses(model)) << "opening balance input " << slot;
+    }
+    for (std::size_t slot = 0; slot < sizeof(Assumptions) / sizeof(float); ++slot) {
+        ProjectionModel model;
+        model.assumptions = withSlotSet<Assumptions>(slot, noFieldHolds);
+        EXPECT_TRUE(anyRangeRefuses(model)) << "assumption " << slot;
+    }
+}
 
 TEST_F(ProgramSoakTest, EveryKeyLeavesASoundScreenAndModel) {
     try {
@@ -328,13 +354,14 @@ TEST_F(ProgramSoakTest, EveryKeyLeavesASoundScreenAndModel) {
 
     // A soak that never reached a screen or a message has not tried it, and
     // every frame shown must be one of the program's screens.
-    for (ScreenKind kind : {ScreenKind::MainMenu, ScreenKind::OpeningBalance, ScreenKind::Assumptions,
-                            ScreenKind::IncomeStatement, ScreenKind::CashStatement, ScreenKind::BalanceSheet}) {
-        EXPECT_GT(screensReached[kind], 0) << kindName(kind);
+    std::vector<ScreenKind> screens{mainMenu, openingBalance, assumptions};
+    for (const ReportScreen& report : reportScreens) screens.push_back(report.name);
+    for (ScreenKind kind : screens) {
+        EXPECT_GT(screensReached[kind], 0) << kind;
     }
     EXPECT_GT(salesLimitMessages, 0);
     EXPECT_GT(displayLimitLines, 0);
-    EXPECT_EQ(screensReached[ScreenKind::Other], 0) << "frames that are no screen of the program";
+    EXPECT_EQ(screensReached[otherScreen], 0) << "frames that are no screen of the program";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
         model.assumptions = assumptions();
         do {
             model.opening = openingBalance();
-        } while (totalOpeningBalance(model) != OpeningBalanceCheck::Accepted);
+        } while (confirmOpeningBalance(model) != OpeningBalanceCheck::Accepted);
         support::confirmInputs(model);
         return model;
     }

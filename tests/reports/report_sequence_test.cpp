@@ -1,7 +1,14 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/projection.h"
 #include "reports/balance_sheet.h"
 #include "reports/cash_statement.h"
 #include "reports/income_statement.h"
 #include "reports/report_test.h"
+#include "reports/reports.h"
+#include "support/projection_inputs.h"
 
 namespace trellis {
 namespace {
@@ -68,6 +75,40 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"LimitLineOverTheAssumptionsScreen", false, false, false, " Operating Assumptions",
                      " Operating Assumptions", " Operating Assumptions"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Runs a check before handing out each key, so that it sees every screen
+// that waits for one.
+class CheckingConsole : public testkit::TestConsole {
+public:
+    std::optional<KeyCode> readKey(KeyWait wait) override {
+        beforeEachKey();
+        return TestConsole::readKey(wait);
+    }
+
+    std::function<void()> beforeEachKey;
+};
+
+// After a projection the program shows the report screens as their table
+// lists them, each one left the way the table says.
+TEST(ShowReports, FollowTheTableOfReportScreens) {
+    CheckingConsole console;
+    TextScreen screen{console};
+    ProjectionModel model = support::workedExample();
+    projectThreeYears(model);
+    std::vector<std::string> titlesShown;
+    console.beforeEachKey = [&] {
+        if (titlesShown.empty() || titlesShown.back() != screen.rowText(2)) titlesShown.push_back(screen.rowText(2));
+    };
+    std::vector<std::string> titlesListed;
+    for (const ReportScreen& report : reportScreens) {
+        titlesListed.push_back(padded(report.title));
+        console.type({report.leftBy == ReportLeftBy::AnyKey ? KeyCode::ordinary('x') : key::End});
+    }
+
+    EXPECT_EQ(showReports(screen, model), BalanceSheetExit::Recycle);
+    EXPECT_EQ(titlesShown, titlesListed);
+    EXPECT_TRUE(console.pendingKeys.empty());
+}
 
 }  // namespace
 }  // namespace trellis

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
-#include "model/projection_model.h"
+#include "model/input_fields.h"
 
 namespace trellis::testkit {
 
@@ -20,49 +22,49 @@ inline bool isTenthsFigure(float value) {
     return false;
 }
 
-// One input of the model, read through the member that holds it.
-template <float OpeningBalance::*amount>
-float openingInput(const ProjectionModel& model) {
-    return model.opening.*amount;
+// What a field can hold, whatever the keys typed into it: as many digits as
+// its pattern has places, a minus sign taking one of them in a signed field.
+inline bool fieldCanHold(FieldKind kind, std::string_view pattern, float value) {
+    int places = 0;
+    float largest = 0;
+    for (char c : pattern) {
+        if (c != '#') continue;
+        ++places;
+        largest = largest * 10 + 9;
+    }
+    switch (kind) {
+    case FieldKind::Whole: return isWholeWithin(value, 0, largest);
+    case FieldKind::Signed: return isWholeWithin(value, -std::floor(largest / 10), largest);
+    case FieldKind::Tenths: return places == 2 && isTenthsFigure(value);
+    }
+    return false;
 }
 
-template <float Assumptions::*value>
-float assumptionInput(const ProjectionModel& model) {
-    return model.assumptions.*value;
-}
-
+// One input of the model, read through the member its field fills.
 struct ModelRange {
-    const char* name;
-    float (*read)(const ProjectionModel&);
-    bool (*holds)(float);
+    const char* name = "";
+    float OpeningBalance::*amount = nullptr;
+    float Assumptions::*assumption = nullptr;
+    FieldKind kind = FieldKind::Whole;
+    std::string_view pattern{};
+
+    float read(const ProjectionModel& model) const {
+        return amount ? model.opening.*amount : model.assumptions.*assumption;
+    }
+    bool holds(float value) const { return fieldCanHold(kind, pattern, value); }
 };
 
-inline constexpr auto sixDigits = [](float v) { return isWholeWithin(v, 0, 999'999); };
-inline constexpr auto twoDigits = [](float v) { return isWholeWithin(v, 0, 99); };
-
-// What each input field can hold, whatever the keys typed into it.
-inline constexpr auto modelRanges = std::to_array<ModelRange>({
-    {"cash", openingInput<&OpeningBalance::cash>, sixDigits},
-    {"receivables", openingInput<&OpeningBalance::receivables>, sixDigits},
-    {"inventory", openingInput<&OpeningBalance::inventory>, sixDigits},
-    {"net fixed assets", openingInput<&OpeningBalance::netFixedAssets>, sixDigits},
-    {"securities", openingInput<&OpeningBalance::securities>, sixDigits},
-    {"other assets", openingInput<&OpeningBalance::otherAssets>, sixDigits},
-    {"payables", openingInput<&OpeningBalance::payables>, sixDigits},
-    {"debt", openingInput<&OpeningBalance::debt>, sixDigits},
-    {"other liabilities", openingInput<&OpeningBalance::otherLiabilities>, sixDigits},
-    {"prior year's sales", assumptionInput<&Assumptions::priorYearSales>, sixDigits},
-    {"sales growth", assumptionInput<&Assumptions::salesGrowthPct>, [](float v) { return isWholeWithin(v, -99, 999); }},
-    {"cost of goods sold", assumptionInput<&Assumptions::cogsPct>, twoDigits},
-    {"G&A expense", assumptionInput<&Assumptions::gaExpensePct>, twoDigits},
-    {"selling expense", assumptionInput<&Assumptions::sellingExpensePct>, twoDigits},
-    {"income tax", assumptionInput<&Assumptions::incomeTaxPct>, twoDigits},
-    {"depreciation", assumptionInput<&Assumptions::depreciationPct>, twoDigits},
-    {"securities yield", assumptionInput<&Assumptions::securitiesYieldPct>, twoDigits},
-    {"debt interest", assumptionInput<&Assumptions::debtInterestPct>, twoDigits},
-    {"payables turnover", assumptionInput<&Assumptions::payablesTurnover>, isTenthsFigure},
-    {"receivables turnover", assumptionInput<&Assumptions::receivablesTurnover>, isTenthsFigure},
-    {"inventory turnover", assumptionInput<&Assumptions::inventoryTurnover>, isTenthsFigure},
-});
+// What each input field can hold, for every field of both input screens.
+inline constexpr auto modelRanges = [] {
+    std::array<ModelRange, openingFields.size() + assumptionFields.size()> ranges{};
+    std::size_t next = 0;
+    for (const OpeningField& field : openingFields) {
+        ranges[next++] = {.name = field.name, .amount = field.value, .kind = field.kind, .pattern = field.pattern};
+    }
+    for (const AssumptionInput& field : assumptionFields) {
+        ranges[next++] = {.name = field.name, .assumption = field.value, .kind = field.kind, .pattern = field.pattern};
+    }
+    return ranges;
+}();
 
 }  // namespace trellis::testkit

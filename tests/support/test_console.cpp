@@ -12,6 +12,10 @@ void TestConsole::type(std::initializer_list<KeyCode> keys) {
     pendingKeys.insert(pendingKeys.end(), keys.begin(), keys.end());
 }
 
+void TestConsole::type(const std::vector<KeyCode>& keys) {
+    pendingKeys.insert(pendingKeys.end(), keys.begin(), keys.end());
+}
+
 void TestConsole::type(std::string_view text) {
     for (char character : text) pendingKeys.push_back(KeyCode::ordinary(static_cast<std::uint8_t>(character)));
 }

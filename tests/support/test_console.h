@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "screen/console.h"
 #include "screen/key_code.h"
@@ -48,6 +49,7 @@ struct ProgramEnded {
 class TestConsole : public Console {
 public:
     void type(std::initializer_list<KeyCode> keys);
+    void type(const std::vector<KeyCode>& keys);
     // Each character of the text as an ordinary key.
     void type(std::string_view text);
 

@@ -1,42 +1,20 @@
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/input_fields.h"
 #include "pty/terminal_keys.h"
 
 namespace trellis::support {
 
-// The opening balance sheet as typed, field by field in screen order.
-struct OpeningAmounts {
-    int cash = 0;
-    int receivables = 0;
-    int inventory = 0;
-    int netFixedAssets = 0;
-    int securities = 0;
-    int otherAssets = 0;
-    int payables = 0;
-    int debt = 0;
-    int otherLiabilities = 0;
-};
-
-// The operating assumptions as typed, field by field in screen order.
-struct AssumptionValues {
-    int priorYearSales = 0;
-    int salesGrowthPct = 0;
-    int cogsPct = 0;
-    int gaExpensePct = 0;
-    int sellingExpensePct = 0;
-    int incomeTaxPct = 0;
-    int depreciationPct = 0;
-    int securitiesYieldPct = 0;
-    int debtInterestPct = 0;
-    // In tenths, as the turnover fields take their two digits: 80 is 8.0.
-    int payablesTurnoverTenths = 0;
-    int receivablesTurnoverTenths = 0;
-    int inventoryTurnoverTenths = 0;
-};
+// The inputs as the screens leave them in the model.
+using OpeningAmounts = OpeningBalance;
+using AssumptionValues = Assumptions;
 
 // The business of the worked example: an opening balance sheet of 460,000
 // in assets and 280,000 capital, sales of 600,000 growing by 10 % a year.
@@ -61,36 +39,32 @@ inline constexpr AssumptionValues workedAssumptions{
     .depreciationPct = 10,
     .securitiesYieldPct = 6,
     .debtInterestPct = 9,
-    .payablesTurnoverTenths = 80,
-    .receivablesTurnoverTenths = 60,
-    .inventoryTurnoverTenths = 50,
+    .payablesTurnover = 8.0f,
+    .receivablesTurnover = 6.0f,
+    .inventoryTurnover = 5.0f,
 };
 inline constexpr int workedTotalAssets = 460'000;
 
-// The digits typed into each field of the opening balance sheet, in the
-// order Enter walks through them.
-inline std::vector<std::string> typedFields(const OpeningAmounts& a) {
-    return {std::to_string(a.cash),       std::to_string(a.receivables), std::to_string(a.inventory),
-            std::to_string(a.netFixedAssets), std::to_string(a.securities), std::to_string(a.otherAssets),
-            std::to_string(a.payables),   std::to_string(a.debt),        std::to_string(a.otherLiabilities)};
+// The keys that type a value into a field of its kind: the digits, with a
+// sign where there is one; a turnover as its units and tenths digits, or the
+// point and the tenths digit below 1.
+inline std::string typedValue(FieldKind kind, float value) {
+    if (kind != FieldKind::Tenths) return std::to_string(static_cast<long long>(value));
+    const long tenths = std::lround(value * 10);
+    return (tenths < 10 ? std::string(".") : std::to_string(tenths / 10)) + std::to_string(tenths % 10);
 }
 
-// The digits typed into each field of the operating assumptions, in the
-// order Enter walks through them.
-inline std::vector<std::string> typedFields(const AssumptionValues& v) {
-    return {std::to_string(v.priorYearSales),
-            std::to_string(v.salesGrowthPct),
-            std::to_string(v.cogsPct),
-            std::to_string(v.gaExpensePct),
-            std::to_string(v.sellingExpensePct),
-            std::to_string(v.incomeTaxPct),
-            std::to_string(v.depreciationPct),
-            std::to_string(v.securitiesYieldPct),
-            std::to_string(v.debtInterestPct),
-            std::to_string(v.payablesTurnoverTenths),
-            std::to_string(v.receivablesTurnoverTenths),
-            std::to_string(v.inventoryTurnoverTenths)};
+// What is typed into each field of a screen, in the order Enter walks
+// through them.
+template <typename Name, typename Record, std::size_t Count>
+std::vector<std::string> typedFields(const std::array<InputField<Name, Record>, Count>& fields, const Record& values) {
+    std::vector<std::string> typed;
+    for (const InputField<Name, Record>& field : fields) typed.push_back(typedValue(field.kind, values.*field.value));
+    return typed;
 }
+
+inline std::vector<std::string> typedFields(const OpeningAmounts& a) { return typedFields(openingFields, a); }
+inline std::vector<std::string> typedFields(const AssumptionValues& v) { return typedFields(assumptionFields, v); }
 
 // The bytes an xterm sends for every key from the main menu to the first
 // report with the worked example, typed ahead in one go: the menu key, each

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "flow/program.h"
+#include <cstring>
+#include <type_traits>
+
+#include "model/projection.h"
 
 namespace trellis {
 namespace {
@@ -85,6 +88,24 @@ TEST(ClearModel, ZeroesTheTablesAndInputsAndKeepsTheConfirmedTotalsAndRates) {
     }
     EXPECT_EQ(model.rates.growthFactor, 1.1f);
     EXPECT_EQ(model.rates.incomeTaxRate, 0.3f);
+}
+
+// Every byte of the model set, so that whatever it holds, a table or an
+// input added later included, must come back as at the start unless it is
+// one of the kept values.
+TEST(ClearModel, LeavesOnlyTheKeptValuesOfAModelSetToTheLastByte) {
+    static_assert(std::is_trivially_copyable_v<ProjectionModel>);
+    ProjectionModel model;
+    std::memset(static_cast<void*>(&model), 0x41, sizeof model);  // about 12.1 in every single, 2.3e6 in every double
+    const ProjectionModel set = model;
+
+    clearModel(model);
+
+    ProjectionModel expected;
+    expected.opening.totalAssets = set.opening.totalAssets;
+    expected.opening.capital = set.opening.capital;
+    expected.rates = set.rates;
+    EXPECT_TRUE(model == expected);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "entry/input_rules.h"
+#include "model/projection.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "entry/opening_balance_screen.h"
 
 namespace trellis {
 namespace {
@@ -53,7 +51,7 @@ TEST(OpeningTotals, AreKeptInTheModelAsFarAsTheyPass) {
         model.opening.capital = 42;
         model.balance(BalanceRow::balanceTotal, 0) = 42;
 
-        EXPECT_EQ(totalOpeningBalance(model), sheet.check);
+        EXPECT_EQ(confirmOpeningBalance(model), sheet.check);
 
         const bool accepted = sheet.check == OpeningBalanceCheck::Accepted;
         const bool noAssets = sheet.check == OpeningBalanceCheck::NoAssets;
