@@ -448,6 +448,67 @@ TEST_F(CursorState, MovesTheCheapestWay) {
     }
 }
 
+// A terminal whose entry lists no move to a column or a row (hpa, vpa), as
+// a VT220's: the cursor goes by steps or to a cell.
+TEST_F(CursorState, WithoutMovesToAColumnOrARowGoesByStepsOrToACell) {
+    terminal.capabilities.movesToColumn = false;
+    terminal.capabilities.movesToRow = false;
+    struct Case {
+        CellPosition from;
+        CellPosition to;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{5, 40}, {5, 12}, "\x1b[28D"},    {{5, 10}, {5, 30}, "\x1b[20C"},
+        {{6, 10}, {2, 12}, "\x1b[4A  "},   {{5, 10}, {20, 10}, "\x1b[15B"},
+        {{5, 10}, {1, 10}, "\x1b[4A"},     {{5, 10}, {15, 40}, "\x1b[15;40H"},
+    };
+    for (const Case& c : cases) {
+        frame.cursor.row = c.from.row;
+        frame.cursor.column = c.from.column;
+        renderFrame(frame, terminal);
+        frame.cursor.row = c.to.row;
+        frame.cursor.column = c.to.column;
+        EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
+    }
+}
+
+// Without colours the pairs are looks: plain, reverse video, bold. The
+// plain blanks are the terminal's own, left by the clear and by erases in
+// the plain pen, so neither a colour code nor a plain blank is sent.
+class WithoutColours : public testing::Test {
+protected:
+    static TerminalState vt220() {
+        TerminalState terminal;
+        terminal.capabilities.colours = ColourDepth::None;
+        terminal.capabilities.backColourErase = false;
+        terminal.capabilities.reverseVideo = true;
+        terminal.capabilities.movesToColumn = false;
+        terminal.capabilities.movesToRow = false;
+        terminal.size = standardSize;
+        return terminal;
+    }
+    TerminalState terminal = vt220();
+};
+
+TEST_F(WithoutColours, ColourModeIsPlainTextReverseVideoBarsAndBoldLetters) {
+    ScreenGrid frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
+    put(frame, 6, 5, "Cash:", {colour::BrightWhite, colour::Blue});
+    put(frame, 6, 23, "      0", fieldColours);
+    put(frame, 8, 46, "C", {colour::BrightWhite, colour::Black});
+    put(frame, 24, 1, std::string(80, ' '), {colour::BrightWhite, colour::Brown});
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J\x1b[6;5HCash:\x1b[13C\x1b[7m      0\x1b[24H" +
+                                                std::string(80, ' ') + "\x1b[8;46H\x1b[0;1mC");
+}
+
+TEST_F(WithoutColours, ARowThatBecomesPlainBlanksIsErasedInThePlainPen) {
+    ScreenGrid frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
+    ScreenGrid before = frame;
+    put(before, 24, 1, "Input OK?" + std::string(71, ' '), {colour::BrightWhite, colour::Brown});
+    renderFrame(before, terminal);
+    EXPECT_EQ(renderFrame(frame, terminal), "\r\x1b[0m\x1b[K");
+}
+
 // After column 80 the cursor is past the row's end, in column 80 or 81
 // depending on the terminal: only a carriage return or an absolute move is
 // sure to land where meant.
