@@ -117,7 +117,9 @@ TEST(CursorColour, StandsOutFromTheCellItIsOnAndIsGivenBack) {
     program.send(keys::CtrlC);
     ASSERT_TRUE(program.waitForExit()) << program.dump();
     const std::string& written = program.written();
-    EXPECT_GT(written.rfind("\x1b]112\a"), written.rfind("\x1b]12;")) << "the cursor colour given back last";
+    const std::size_t givenBack = written.rfind("\x1b]112\a");
+    ASSERT_NE(givenBack, std::string::npos) << "the cursor colour given back";
+    EXPECT_GT(givenBack, written.rfind("\x1b]12;")) << "and last";
 }
 
 // A stop gives the cursor back as an ending does; the continue shapes and
