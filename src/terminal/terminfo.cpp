@@ -65,11 +65,13 @@ void readCursorShapes(TerminalCapabilities& described) {
     if (described.blockCursor.empty()) described.ownCursorShape.clear();
 }
 
+// Black and white in the shortest form terminals take, X11's #RGB: the
+// cursor changes colour each time it goes onto a field and off it.
 void readCursorColours(TerminalCapabilities& described) {
     described.ownCursorColour = text("Cr");
     if (described.ownCursorColour.empty()) return;
-    described.darkCursor = filledIn("Cs", "rgb:00/00/00");
-    described.lightCursor = filledIn("Cs", "rgb:ff/ff/ff");
+    described.darkCursor = filledIn("Cs", "#000");
+    described.lightCursor = filledIn("Cs", "#fff");
     if (described.darkCursor.empty() || described.lightCursor.empty()) {
         described.darkCursor.clear();
         described.lightCursor.clear();

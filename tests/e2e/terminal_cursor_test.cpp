@@ -31,7 +31,7 @@ const TerminalHandBack screen{"screen", "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049
 bool hasShapeSequence(const std::string& bytes) { return std::regex_search(bytes, std::regex("\x1b\\[[0-9]* q")); }
 bool hasColourSequence(const std::string& bytes) { return bytes.find("\x1b]12;") != std::string::npos; }
 
-// The cursor colour last set, "rgb:00/00/00" or the like; nothing if none.
+// The cursor colour last set, "#000" or the like; nothing if none.
 std::optional<std::string> lastCursorColour(const std::string& bytes) {
     const std::size_t at = bytes.rfind("\x1b]12;");
     if (at == std::string::npos) return std::nullopt;
@@ -102,17 +102,17 @@ TEST(CursorColour, StandsOutFromTheCellItIsOnAndIsGivenBack) {
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
     ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
-    EXPECT_EQ(lastCursorColour(program.written()), "rgb:00/00/00");
+    EXPECT_EQ(lastCursorColour(program.written()), "#000");
 
     program.send("5");
     program.send(keys::F10);
     ASSERT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n):"))) << program.dump();
-    ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "rgb:ff/ff/ff"; }))
+    ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "#fff"; }))
         << testing::PrintToString(program.written());
 
     program.send("n");
     ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
-    ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "rgb:00/00/00"; }));
+    ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "#000"; }));
 
     program.send(keys::CtrlC);
     ASSERT_TRUE(program.waitForExit()) << program.dump();
@@ -140,7 +140,7 @@ TEST(CursorOnSuspend, IsGivenBackOnStopAndSetAgainOnContinue) {
     ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
     ASSERT_TRUE(program.waitUntil([&] {
         const std::string again = program.written().substr(handedBack);
-        return again.find("\x1b[4 q") != std::string::npos && again.find("\x1b]12;rgb:00/00/00\a") != std::string::npos;
+        return again.find("\x1b[4 q") != std::string::npos && again.find("\x1b]12;#000\a") != std::string::npos;
     })) << testing::PrintToString(program.written().substr(handedBack));
 
     program.send(keys::CtrlC);

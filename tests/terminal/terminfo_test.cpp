@@ -139,9 +139,9 @@ TEST(TerminalChoice, ReadsTheCursorAndTheMovesFromTheSystemsEntries) {
         bool movesToColumnAndRow;
     };
     const Case cases[] = {
-        {"xterm-256color", ColourDepth::Indexed256, "\x1b[4 q", "\x1b[2 q", "\x1b]12;rgb:00/00/00\a", "\x1b]112\a",
+        {"xterm-256color", ColourDepth::Indexed256, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#000\a", "\x1b]112\a",
          true},
-        {"xterm", ColourDepth::Eight, "\x1b[4 q", "\x1b[2 q", "\x1b]12;rgb:00/00/00\a", "\x1b]112\a", true},
+        {"xterm", ColourDepth::Eight, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#000\a", "\x1b]112\a", true},
         {"screen", ColourDepth::Eight, "", "", "", "", true},
         {"linux", ColourDepth::Eight, "", "", "", "", true},
         {"vt220", ColourDepth::None, "", "", "", "", false},
@@ -183,8 +183,8 @@ TEST(TerminalChoice, TakesAnUnknownTypeAsXterm) {
 
 TEST(TerminalHandover, EntersAndLeavesTheAlternateScreenAndTheKeypadMode) {
     TerminfoEntry xtermEntry = xtermLike();
-    xtermEntry.described.darkCursor = "\x1b]12;rgb:00/00/00\a";
-    xtermEntry.described.lightCursor = "\x1b]12;rgb:ff/ff/ff\a";
+    xtermEntry.described.darkCursor = "\x1b]12;#000\a";
+    xtermEntry.described.lightCursor = "\x1b]12;#fff\a";
     xtermEntry.described.ownCursorColour = "\x1b]112\a";
     const TerminalCapabilities xterm = capabilitiesOf(xtermEntry, "");
     EXPECT_EQ(takeOverSequence(xterm), "\x1b[?1049h\x1b[?1h\x1b=");
