@@ -59,7 +59,7 @@ struct ColourSubstitute {
     Colours of;
     Colours sent;
 };
-inline constexpr std::array<ColourSubstitute, 2> fewColourSubstitutes{{
+constexpr std::array<ColourSubstitute, 2> fewColourSubstitutes{{
     {{colour::BrightWhite, colour::Brown}, {colour::Black, cyan}},
     {{colour::BrightWhite, colour::Blue}, {colour::LightGrey, colour::Black}},
 }};
@@ -71,6 +71,8 @@ Colours withFewColours(Colours colours) {
     return colours;
 }
 
+// Without colours, the look the pair has with few colours: a background
+// other than black as reverse video, a bright foreground as bold.
 Colours lookWithoutColours(Colours colours) {
     const Colours sent = withFewColours(colours);
     return {sent.foreground >= 8 ? colour::BrightWhite : terminalsOwnColour,

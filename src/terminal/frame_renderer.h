@@ -68,15 +68,14 @@ enum class CursorLook { Underline, Block };
 enum class CursorColour { Dark, Light };
 
 // The colours the terminal is sent for a cell's, by the text palette's
-// numbers, at the terminal's colour depth. With 256 and direct colour every
-// pair is itself. With eight and sixteen the terminal's own yellow and
-// blue stand for brown and blue, and they run from dark to light between
-// palettes, so that no text reads on them in all: the status colours
-// become black on cyan, colour mode's bright white on blue the light grey
-// on black of monochrome. Without colours a pair stands for its look: a
-// bright foreground (15) for bold, a light grey background (7) for reverse
-// video, the terminal's own colour for neither; a light background is
-// reverse video, a bright foreground bold.
+// numbers. With 256 and direct colour every pair is itself. With eight and
+// sixteen, the terminals' own yellow and blue, which stand for brown and
+// blue, range from dark to light between palettes, and no text reads on
+// them in all: the status colours become black on cyan, and colour mode's
+// bright white on blue the light grey on black of monochrome. Without
+// colours a pair becomes its look, bright white (15) standing for bold, a
+// light grey background (7) for reverse video, the terminal's own colour
+// for neither.
 Colours terminalColours(ColourDepth depth, Colours colours);
 
 // What the terminal shows, as far as the bytes sent to it tell. Whatever is

@@ -101,7 +101,8 @@ TerminfoEntry readEntry() {
     TerminfoEntry entry;
     const std::string cursorAddress = text("cup");
     entry.cursorAddressing = !cursorAddress.empty();
-    entry.speaksAnsi = cursorAddress.starts_with("\x1b[");
+    // A control sequence's introducer in seven bits or in eight.
+    entry.speaksAnsi = cursorAddress.starts_with("\x1b[") || cursorAddress.starts_with("\x9b");
     entry.directColour = flag("RGB");
     entry.colours = std::max(number("colors"), 0);
     entry.setsColours = !text("setaf").empty() && !text("setab").empty();
