@@ -2,7 +2,6 @@
 #include <signal.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "input_screens.h"
@@ -28,7 +27,15 @@ const TerminalHandBack xterm256{"xterm-256color",
                                 "\x1b[0m\x1b[?25h\x1b[2 q\x1b]112\a\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t", true};
 const TerminalHandBack screen{"screen", "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l", false};
 
-bool hasShapeSequence(const std::string& bytes) { return std::regex_search(bytes, std::regex("\x1b\\[[0-9]* q")); }
+// A cursor shape set (DECSCUSR): ESC [, digits, a blank and "q".
+bool hasShapeSequence(const std::string& bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+        if (bytes.compare(end, 2, " q") == 0) return true;
+    }
+    return false;
+}
 bool hasColourSequence(const std::string& bytes) { return bytes.find("\x1b]12;") != std::string::npos; }
 
 // The cursor colour last set, "#000" or the like; nothing if none.
