@@ -28,8 +28,8 @@ using trellis::fuzzing::ViewedTerminal;
 
 // The terminals the renderer is fuzzed on: every colour depth, with and
 // without bce, with and without repeat and reverse video.
-constexpr ColourDepth depths[] = {ColourDepth::Eight, ColourDepth::Sixteen, ColourDepth::Indexed256,
-                                  ColourDepth::Direct};
+constexpr ColourDepth depths[] = {ColourDepth::None, ColourDepth::Eight, ColourDepth::Sixteen,
+                                  ColourDepth::Indexed256, ColourDepth::Direct};
 constexpr bool backColourErases[] = {true, false};
 
 TerminalCapabilities capabilities(InputBytes& bytes) {

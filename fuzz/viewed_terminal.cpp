@@ -30,17 +30,32 @@ constexpr std::array<int, 16> ansiNumbers{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14,
 constexpr std::array<int, 16> indexed256Numbers{16, 19, 34, 37, 124, 127, 130, 248,
                                                 240, 63, 83, 87, 203, 207, 227, 231};
 
-// A cell's colours as the terminal holds them: its colour numbers, and
-// bold, with which an eight-colour terminal brightens a foreground.
+// A cell's colours as the terminal holds them: its colour numbers, bold,
+// with which an eight-colour terminal brightens a foreground, and, without
+// colours, reverse video.
 struct TerminalColours {
     int foreground;
     int background;
     bool bold;
+    bool reverse = false;
 };
 
+// Eight and sixteen colours show the status colours, bright white on
+// brown, as black on cyan, and colour mode's bright white on blue as light
+// grey on black; the rest as they are.
+Cell withFewColours(Cell cell) {
+    if (cell.foreground == 15 && cell.background == 6) return {cell.character, 0, 3};
+    if (cell.foreground == 15 && cell.background == 1) return {cell.character, 7, 0};
+    return cell;
+}
+
 // The colours a cell in the frame must show: the palette as the
-// terminal's colour depth gives it.
-TerminalColours expectedColours(const Cell& cell, ColourDepth depth) {
+// terminal's colour depth gives it; without colours, a light background as
+// reverse video and a bright foreground as bold.
+TerminalColours expectedColours(const Cell& screensCell, ColourDepth depth) {
+    const Cell cell = depth == ColourDepth::Eight || depth == ColourDepth::Sixteen || depth == ColourDepth::None
+                          ? withFewColours(screensCell)
+                          : screensCell;
     const auto foreground = static_cast<std::size_t>(cell.foreground & 15);
     const auto background = static_cast<std::size_t>(cell.background & 15);
     const auto direct = [](std::size_t number) {
@@ -49,6 +64,8 @@ TerminalColours expectedColours(const Cell& cell, ColourDepth depth) {
                                  static_cast<int>(rgb & 0xFF));
     };
     switch (depth) {
+    case ColourDepth::None:
+        return {EmulatedCell::defaultColour, EmulatedCell::defaultColour, foreground >= 8, background != 0};
     case ColourDepth::Eight: return {ansiNumbers[foreground & 7], ansiNumbers[background & 7], foreground >= 8};
     case ColourDepth::Sixteen: return {ansiNumbers[foreground], ansiNumbers[background], false};
     case ColourDepth::Indexed256: return {indexed256Numbers[foreground], indexed256Numbers[background], false};
@@ -57,12 +74,16 @@ TerminalColours expectedColours(const Cell& cell, ColourDepth depth) {
     return {};
 }
 
-// Reverse video undone. The terminal's default colours are its user's,
-// light or dark, and no colour of the palette: a cell left in them shows
-// the wrong colour.
-TerminalColours shownColours(const EmulatedCell& shown) {
+// Reverse video undone where there are colours. The terminal's default
+// colours are its user's, light or dark, and no colour of the palette: a
+// cell left in them shows the wrong colour.
+TerminalColours shownColours(const EmulatedCell& shown, ColourDepth depth) {
     TerminalColours colours{shown.foreground, shown.background, shown.bold};
-    if (shown.reverse) std::swap(colours.foreground, colours.background);
+    if (depth == ColourDepth::None) {
+        colours.reverse = shown.reverse;
+    } else if (shown.reverse) {
+        std::swap(colours.foreground, colours.background);
+    }
     return colours;
 }
 
@@ -73,7 +94,7 @@ char displayable(char character) {
 
 // A blank shows only its background, so only there do blanks have to agree.
 bool sameLook(const TerminalColours& shown, const TerminalColours& expected, bool blank) {
-    if (shown.background != expected.background) return false;
+    if (shown.background != expected.background || shown.reverse != expected.reverse) return false;
     return blank || (shown.foreground == expected.foreground && shown.bold == expected.bold);
 }
 
@@ -156,7 +177,7 @@ void ViewedTerminal::requireShows(const ScreenGrid& frame) const {
             const EmulatedCell shown = screen_.cell(row, column);
             const char character = displayable(cell.character);
             const TerminalColours expected = expectedColours(cell, capabilities_.colours);
-            const TerminalColours got = shownColours(shown);
+            const TerminalColours got = shownColours(shown, capabilities_.colours);
             if (shown.character == static_cast<unsigned char>(character) &&
                 sameLook(got, expected, character == ' ')) {
                 continue;

@@ -13,8 +13,8 @@ using pty::ShownCell;
 // The program sends nothing but ASCII; anything else reads as "?".
 char asText(std::uint32_t code) { return code < 0x80 ? static_cast<char>(code) : '?'; }
 
-// The frame's bytes one step at a time: a control sequence, a control
-// character or a printable character each.
+// The frame's bytes one step at a time: a control sequence, an operating
+// system command, a control character or a printable character each.
 std::vector<std::string_view> steps(std::string_view frame) {
     std::vector<std::string_view> result;
     for (std::size_t at = 0; at < frame.size();) {
@@ -23,6 +23,9 @@ std::vector<std::string_view> steps(std::string_view frame) {
             ++end;
             while (end < frame.size() && (frame[end] < 0x40 || frame[end] > 0x7E)) ++end;
             end = std::min(end + 1, frame.size());
+        } else if (frame[at] == '\x1b' && end < frame.size() && frame[end] == ']') {
+            // An operating system command, as the cursor colour's, to its bell.
+            end = std::min(frame.find('\a', end), frame.size() - 1) + 1;
         } else if (frame[at] == '\x1b' && end < frame.size()) {
             // An escape sequence of one character, as the keypad's modes.
             ++end;
@@ -48,18 +51,22 @@ HandOver handOverOf(std::string_view step) {
 }
 
 // Every way out clears the program's screen in light grey on black and
-// makes the pen, the cursor and its shape plain, before it gives back the
-// keypad and the alternate screen: sent whatever the last frame left, so
-// it is no part of any frame.
-constexpr std::string_view handBackClearing = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h\x1b[0 q";
+// makes the pen and the cursor plain, before it gives back the cursor's
+// shape and colour where the entry has them (xterm's steady block and its
+// own colour), the keypad and the alternate screen: sent whatever the last
+// frame left, so it is no part of any frame.
+constexpr std::string_view handBackClearing = "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h";
+
+// The cursor's own shape and colour as xterm's entry gives them back.
+bool givesTheCursorBack(std::string_view step) { return step == "\x1b[2 q" || step == "\x1b]112\a"; }
 
 // Where the frame's drawing ends: at the clearing of the hand-back when
-// nothing but hand-over steps follows it.
+// nothing but the cursor given back and hand-over steps follow it.
 std::size_t drawingEnd(std::string_view frame) {
     const std::size_t at = frame.rfind(handBackClearing);
     if (at == std::string_view::npos) return frame.size();
     for (std::string_view step : steps(frame.substr(at + handBackClearing.size()))) {
-        if (handOverOf(step) == HandOver::None) return frame.size();
+        if (handOverOf(step) == HandOver::None && !givesTheCursorBack(step)) return frame.size();
     }
     return at;
 }

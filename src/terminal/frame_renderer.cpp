@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,6 @@ constexpr std::string_view eraseScreen = "\x1b[2J";
 constexpr std::string_view eraseToLineEnd = "\x1b[K";
 constexpr std::string_view hideCursorCode = "\x1b[?25l";
 constexpr std::string_view showCursorCode = "\x1b[?25h";
-constexpr std::string_view underlineCursorCode = "\x1b[4 q";
-constexpr std::string_view blockCursorCode = "\x1b[2 q";
 
 std::string decimal(int number) { return std::to_string(number); }
 
@@ -52,10 +51,54 @@ CursorLook lookOf(CursorShape shape) {
     return shape.startScanLine > shape.stopScanLine / 2 ? CursorLook::Underline : CursorLook::Block;
 }
 
+// The text palette's cyan, which no screen uses itself.
+constexpr std::uint8_t cyan = 3;
+
+// The pairs that eight and sixteen colours send otherwise.
+struct ColourSubstitute {
+    Colours of;
+    Colours sent;
+};
+constexpr std::array<ColourSubstitute, 2> fewColourSubstitutes{{
+    {{colour::BrightWhite, colour::Brown}, {colour::Black, cyan}},
+    {{colour::BrightWhite, colour::Blue}, {colour::LightGrey, colour::Black}},
+}};
+
+Colours withFewColours(Colours colours) {
+    for (const ColourSubstitute& substitute : fewColourSubstitutes) {
+        if (substitute.of == colours) return substitute.sent;
+    }
+    return colours;
+}
+
+// Without colours, the look the pair has with few colours: a background
+// other than black as reverse video, a bright foreground as bold.
+Colours lookWithoutColours(Colours colours) {
+    const Colours sent = withFewColours(colours);
+    return {sent.foreground >= 8 ? colour::BrightWhite : terminalsOwnColour,
+            sent.background != colour::Black ? colour::LightGrey : terminalsOwnColour};
+}
+
+// A frame as the terminal is sent its colours.
+ScreenGrid inTerminalColours(const ScreenGrid& frame, ColourDepth depth) {
+    if (depth == ColourDepth::Indexed256 || depth == ColourDepth::Direct) return frame;
+    ScreenGrid sent = frame;
+    for (auto& row : sent.cells) {
+        for (Cell& cell : row) {
+            const Colours colours = terminalColours(depth, {cell.foreground, cell.background});
+            cell.foreground = colours.foreground;
+            cell.background = colours.background;
+        }
+    }
+    return sent;
+}
+
 // The graphic rendition parameters that choose a palette colour, `base` 30
 // for the foreground and 40 for the background. With eight colours a
-// bright foreground is its dark colour made bold.
+// bright foreground is its dark colour made bold; without colours there
+// are none.
 std::string colourParameters(ColourDepth depth, int base, std::uint8_t number) {
+    if (depth == ColourDepth::None) return {};
     if (number == terminalsOwnColour) return decimal(base + 9);
     const std::size_t palette = number & 15u;
     switch (depth) {
@@ -68,6 +111,7 @@ std::string colourParameters(ColourDepth depth, int base, std::uint8_t number) {
     case ColourDepth::Sixteen:
         return decimal(base + (palette >= 8 ? 60 : 0) + terminalColourOrder[palette & 7]);
     case ColourDepth::Eight:
+    case ColourDepth::None:
         break;
     }
     return decimal(base + terminalColourOrder[palette & 7]);
@@ -79,12 +123,20 @@ std::uint8_t sentBackground(const Pen& pen) { return pen.reverse ? pen.colours.f
 
 bool bold(ColourDepth depth, const Pen& pen) {
     const std::uint8_t foreground = sentForeground(pen);
-    return depth == ColourDepth::Eight && foreground >= 8 && foreground != terminalsOwnColour;
+    const bool boldBrightens = depth == ColourDepth::Eight || depth == ColourDepth::None;
+    return boldBrightens && foreground >= 8 && foreground != terminalsOwnColour;
+}
+
+// Without colours a pair's background says whether it is reverse video.
+bool reversed(ColourDepth depth, const Pen& pen) {
+    if (depth == ColourDepth::None) return pen.colours.background != terminalsOwnColour;
+    return pen.reverse;
 }
 
 // Eight colours have no bright background, and bold would brighten the
-// wrong one of a swapped pair.
+// wrong one of a swapped pair; without colours there is nothing to swap.
 bool canReverse(ColourDepth depth, Colours colours) {
+    if (depth == ColourDepth::None) return false;
     return depth != ColourDepth::Eight || (colours.foreground < 8 && colours.background < 8);
 }
 
@@ -102,7 +154,8 @@ std::string joined(const std::vector<std::string>& parameters) {
 std::string renditionFromReset(ColourDepth depth, const Pen& to) {
     std::vector<std::string> parameters{"0"};
     if (bold(depth, to)) parameters.emplace_back("1");
-    if (to.reverse) parameters.emplace_back("7");
+    if (reversed(depth, to)) parameters.emplace_back("7");
+    if (depth == ColourDepth::None) return joined(parameters);
     if (sentForeground(to) != terminalsOwnColour) parameters.push_back(colourParameters(depth, 30, sentForeground(to)));
     if (sentBackground(to) != terminalsOwnColour) parameters.push_back(colourParameters(depth, 40, sentBackground(to)));
     return joined(parameters);
@@ -112,7 +165,8 @@ std::string renditionFromReset(ColourDepth depth, const Pen& to) {
 std::string renditionSteps(ColourDepth depth, const Pen& from, const Pen& to) {
     std::vector<std::string> parameters;
     if (bold(depth, from) != bold(depth, to)) parameters.emplace_back(bold(depth, to) ? "1" : "22");
-    if (from.reverse != to.reverse) parameters.emplace_back(to.reverse ? "7" : "27");
+    if (reversed(depth, from) != reversed(depth, to)) parameters.emplace_back(reversed(depth, to) ? "7" : "27");
+    if (depth == ColourDepth::None) return joined(parameters);
     const std::string foreground = colourParameters(depth, 30, sentForeground(to));
     if (colourParameters(depth, 30, sentForeground(from)) != foreground) parameters.push_back(foreground);
     const std::string background = colourParameters(depth, 40, sentBackground(to));
@@ -200,7 +254,9 @@ std::string afterCarriageReturn(std::string_view move) {
 // Along a row, the row kept.
 std::string horizontalMove(Paint& paint, int row, int fromColumn, int toColumn) {
     if (fromColumn == toColumn) return {};
-    std::string best = controlSequence(toColumn == 1 ? std::string() : decimal(toColumn), 'G');
+    std::string best = paint.can().movesToColumn
+                           ? controlSequence(toColumn == 1 ? std::string() : decimal(toColumn), 'G')
+                           : cursorPosition({row, toColumn});
     if (toColumn > fromColumn) {
         keepShorter(best, countedSequence(toColumn - fromColumn, 'C'));
         if (auto text = rewritten(paint, row, fromColumn, toColumn)) keepShorter(best, std::move(*text));
@@ -213,10 +269,12 @@ std::string horizontalMove(Paint& paint, int row, int fromColumn, int toColumn) 
 }
 
 // Up or down a column. Raw mode leaves a line feed a line feed, without
-// the carriage return the terminal driver would otherwise add.
-std::string verticalMove(int fromRow, int toRow) {
+// the carriage return the terminal driver would otherwise add. Without a
+// move to a row, the steps it takes are the only way.
+std::string verticalMove(const Paint& paint, int fromRow, int toRow) {
     if (fromRow == toRow) return {};
-    std::string best = controlSequence(toRow == 1 ? std::string() : decimal(toRow), 'd');
+    std::string best = paint.can().movesToRow ? controlSequence(toRow == 1 ? std::string() : decimal(toRow), 'd')
+                                              : countedSequence(std::abs(toRow - fromRow), toRow > fromRow ? 'B' : 'A');
     if (toRow > fromRow) {
         keepShorter(best, std::string(static_cast<std::size_t>(toRow - fromRow), '\n'));
         keepShorter(best, countedSequence(toRow - fromRow, 'B'));
@@ -233,7 +291,7 @@ void moveCursor(Paint& paint, CellPosition to) {
     if (at == to) return;
     std::string best = cursorPosition(to);
     if (at) {
-        const std::string vertical = verticalMove(at->row, to.row);
+        const std::string vertical = verticalMove(paint, at->row, to.row);
         keepShorter(best, afterCarriageReturn(vertical + horizontalMove(paint, to.row, 1, to.column)));
         if (at->column <= screenColumns) {
             keepShorter(best, vertical + horizontalMove(paint, to.row, at->column, to.column));
@@ -291,11 +349,25 @@ int putRun(Paint& paint, int row, int column) {
     return reach + 1;
 }
 
+// Whether an erase leaves blanks in the pen's colours. Without colours an
+// erase leaves plain blanks, as elsewhere without back colour erase: the
+// attributes of a pen are no colours to erase in.
+bool erasesInPen(const TerminalCapabilities& can) {
+    return can.backColourErase && can.colours != ColourDepth::None;
+}
+
+// Whether an erase is sent in the colours of the blanks it leaves: where
+// it erases in the pen's, and without colours, where only the plain pen
+// is sure to leave plain blanks.
+bool erasesInBlanksPen(const TerminalCapabilities& can) {
+    return can.backColourErase || can.colours == ColourDepth::None;
+}
+
 // What an erase leaves: blanks in the pen's background where the terminal
 // erases in it, in its own colours elsewhere.
-std::optional<Cell> erasedAs(const Paint& paint, const Cell& wanted) {
+std::optional<Cell> erasedAs(const TerminalCapabilities& can, const Cell& wanted) {
     if (wanted.character != ' ') return std::nullopt;
-    if (paint.can().backColourErase) return wanted;
+    if (erasesInPen(can)) return wanted;
     const Cell own{' ', terminalsOwnColour, terminalsOwnColour};
     return wanted == own ? std::optional<Cell>(own) : std::nullopt;
 }
@@ -306,7 +378,7 @@ std::optional<Cell> erasedAs(const Paint& paint, const Cell& wanted) {
 // the terminal has one.
 bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
     const Cell& wanted = paint.frame.at(row, fromColumn);
-    const std::optional<Cell> blank = erasedAs(paint, wanted);
+    const std::optional<Cell> blank = erasedAs(paint.can(), wanted);
     if (!blank) return false;
     int lastChange = fromColumn;
     for (int column = fromColumn; column <= screenColumns; ++column) {
@@ -316,14 +388,14 @@ bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
     std::size_t writing = runBytes(paint, lastChange - fromColumn + 1);
     writing += penChange(paint, coloursOf(wanted), Swapping::Allowed).bytes.size();
     std::size_t erasing = eraseToLineEnd.size();
-    if (paint.can().backColourErase) erasing += penChange(paint, coloursOf(*blank), Swapping::Not).bytes.size();
+    if (erasesInBlanksPen(paint.can())) erasing += penChange(paint, coloursOf(*blank), Swapping::Not).bytes.size();
     return erasing < writing;
 }
 
 void eraseRestOfRow(Paint& paint, int row, int fromColumn) {
     const Cell blank = paint.frame.at(row, fromColumn);
     moveCursor(paint, {row, fromColumn});
-    if (paint.can().backColourErase) usePen(paint, coloursOf(blank), Swapping::Not);
+    if (erasesInBlanksPen(paint.can())) usePen(paint, coloursOf(blank), Swapping::Not);
     paint.bytes += eraseToLineEnd;
     for (int column = fromColumn; column <= screenColumns; ++column) paint.shown().at(row, column) = blank;
 }
@@ -349,17 +421,46 @@ void hideCursorIfAsked(Paint& paint) {
     paint.terminal.cursorShown = false;
 }
 
+// The shape as the terminal's entry sets it; a terminal that cannot keeps
+// its own.
+void shapeCursor(Paint& paint, CursorShape shape) {
+    const TerminalCapabilities& can = paint.can();
+    const CursorLook look = lookOf(shape);
+    if (can.underlineCursor.empty() || paint.terminal.cursorLook == look) return;
+    paint.bytes += look == CursorLook::Underline ? can.underlineCursor : can.blockCursor;
+    paint.terminal.cursorLook = look;
+}
+
+// Whether black stands out more than white from a cell's background.
+bool lightBackground(std::uint8_t background) {
+    if (background == terminalsOwnColour) return false;
+    const double luminance = relativeLuminance(textPalette[background & 15u]);
+    return (luminance + 0.05) / 0.05 > 1.05 / (luminance + 0.05);
+}
+
+// A cursor drawn in the terminal's own colour, light grey on a dark theme,
+// would vanish on a light grey field: where the terminal can, the cursor
+// takes a colour that stands out from the cell it is on. The cells without
+// colours are in the terminal's own, which could be either.
+void colourCursor(Paint& paint, CellPosition at) {
+    const TerminalCapabilities& can = paint.can();
+    if (can.darkCursor.empty() || can.colours == ColourDepth::None) return;
+    const bool light = lightBackground(paint.shown().at(at.row, at.column).background);
+    const CursorColour wanted = light ? CursorColour::Dark : CursorColour::Light;
+    if (paint.terminal.cursorColour == wanted) return;
+    paint.bytes += wanted == CursorColour::Dark ? can.darkCursor : can.lightCursor;
+    paint.terminal.cursorColour = wanted;
+}
+
 // A hidden cursor is left wherever the painting ended; only a shown one is
-// placed and shaped.
+// placed, shaped and coloured.
 void placeCursor(Paint& paint) {
     const Cursor& cursor = paint.frame.cursor;
     if (!cursor.shown) return;
-    const CursorLook look = lookOf(cursor.shape);
-    if (paint.terminal.cursorLook != look) {
-        paint.bytes += look == CursorLook::Underline ? underlineCursorCode : blockCursorCode;
-        paint.terminal.cursorLook = look;
-    }
-    moveCursor(paint, {std::min(cursor.row, shownRows(paint.terminal.size)), cursor.column});
+    const CellPosition at{std::min(cursor.row, shownRows(paint.terminal.size)), cursor.column};
+    shapeCursor(paint, cursor.shape);
+    colourCursor(paint, at);
+    moveCursor(paint, at);
     if (paint.terminal.cursorShown != true) {
         if (paint.terminal.capabilities.hidesCursor) paint.bytes += showCursorCode;
         paint.terminal.cursorShown = true;
@@ -469,9 +570,10 @@ Colours commonestBlankColours(const ScreenGrid& frame, int rows) {
 }
 
 // A terminal without back colour erase clears in its own colours, which no
-// cell of a frame has: every cell is written after it.
+// cell of a frame in colours has: every cell is written after it. Without
+// colours the plain blanks are the terminal's own.
 Colours clearingColours(const ScreenGrid& frame, const TerminalState& terminal) {
-    if (!terminal.capabilities.backColourErase) return {terminalsOwnColour, terminalsOwnColour};
+    if (!erasesInPen(terminal.capabilities)) return {terminalsOwnColour, terminalsOwnColour};
     return commonestBlankColours(frame, shownRows(terminal.size));
 }
 
@@ -503,27 +605,28 @@ std::string showNotice(TerminalState& terminal) {
     }
 
     // Nothing of a frame is known behind the notice, and the cursor keeps
-    // the shape it had, for the notice sends none.
+    // the shape and colour it had, for the notice sends neither.
     const std::optional<CursorLook> look = terminal.cursorLook;
+    const std::optional<CursorColour> cursorColour = terminal.cursorColour;
     forgetTerminal(terminal, terminal.size);
     terminal.showsNotice = true;
     terminal.cursorShown = false;
     terminal.cursorLook = look;
+    terminal.cursorColour = cursorColour;
     return bytes;
 }
 
 // However it clears, a repaint erases the screen and writes every cell the
-// clear cannot leave: every character that is no blank, or every cell
-// where the terminal clears in its own colours. A repeat writes a run of
-// one character in no fewer than five bytes.
+// clear cannot leave: every character that is no blank, and every blank
+// where the terminal clears in its own colours and the blank has others.
+// A repeat writes a run of one character in no fewer than five bytes.
 std::size_t leastRepaintBytes(const ScreenGrid& frame, const TerminalState& terminal) {
-    const bool blanksLeft = terminal.capabilities.backColourErase;
     std::size_t bytes = eraseScreen.size();
     for (int row = 1; row <= shownRows(terminal.size); ++row) {
         std::size_t run = 0;
         for (int column = 1; column <= screenColumns; ++column) {
             const Cell& cell = frame.at(row, column);
-            const bool written = !blanksLeft || cell.character != ' ';
+            const bool written = !erasedAs(terminal.capabilities, cell);
             const bool sameAsBefore = column > 1 && frame.at(row, column - 1) == cell;
             run = written ? (sameAsBefore ? run + 1 : 1) : 0;
             if (written && (run <= 5 || !terminal.capabilities.repeatsCharacter)) ++bytes;
@@ -559,8 +662,31 @@ std::vector<std::string> enlargeNotice(TerminalSize size) {
     return lines;
 }
 
-std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal) {
+Colours terminalColours(ColourDepth depth, Colours colours) {
+    switch (depth) {
+    case ColourDepth::None:
+        return lookWithoutColours(colours);
+    case ColourDepth::Eight:
+    case ColourDepth::Sixteen:
+        return withFewColours(colours);
+    case ColourDepth::Indexed256:
+    case ColourDepth::Direct:
+        break;
+    }
+    return colours;
+}
+
+std::string releaseSequence(const TerminalCapabilities& capabilities) {
+    std::string bytes = "\x1b[0m";
+    if (capabilities.hidesCursor) bytes += showCursorCode;
+    bytes += capabilities.ownCursorShape;
+    bytes += capabilities.ownCursorColour;
+    return bytes;
+}
+
+std::string renderFrame(const ScreenGrid& screensFrame, TerminalState& terminal) {
     if (!fitsTheScreens(terminal.size)) return showNotice(terminal);
+    const ScreenGrid frame = inTerminalColours(screensFrame, terminal.capabilities.colours);
     if (!terminal.shown) return repaint(frame, terminal);
 
     TerminalState changed = terminal;

@@ -63,6 +63,21 @@ struct CellPosition {
 // cell becomes an underline, any taller one a block.
 enum class CursorLook { Underline, Block };
 
+// The cursor's own colour set where the terminal can: dark over a light
+// cell, light over a dark one, so it stands out from whatever it is on.
+enum class CursorColour { Dark, Light };
+
+// The colours the terminal is sent for a cell's, by the text palette's
+// numbers. With 256 and direct colour every pair is itself. With eight and
+// sixteen, the terminals' own yellow and blue, which stand for brown and
+// blue, range from dark to light between palettes, and no text reads on
+// them in all: the status colours become black on cyan, and colour mode's
+// bright white on blue the light grey on black of monochrome. Without
+// colours a pair becomes its look, bright white (15) standing for bold, a
+// light grey background (7) for reverse video, the terminal's own colour
+// for neither.
+Colours terminalColours(ColourDepth depth, Colours colours);
+
 // What the terminal shows, as far as the bytes sent to it tell. Whatever is
 // unknown (nothing sent yet, a resize, a stop and continue) is sent afresh.
 struct TerminalState {
@@ -80,6 +95,7 @@ struct TerminalState {
     std::optional<CellPosition> cursorAt;
     std::optional<bool> cursorShown;
     std::optional<CursorLook> cursorLook;
+    std::optional<CursorColour> cursorColour;
 };
 
 // Brings the terminal from `terminal` to `frame`: the bytes to send, with
@@ -91,9 +107,9 @@ std::string renderFrame(const ScreenGrid& frame, TerminalState& terminal);
 // known any more, and the next frame paints it all.
 void forgetTerminal(TerminalState& terminal, TerminalSize size);
 
-// Plain colours, a visible cursor of the terminal's own shape: what the
-// terminal gets back whenever the program lets go of it.
-inline constexpr std::string_view releaseSequence = "\x1b[0m\x1b[?25h\x1b[0 q";
+// Plain colours, a visible cursor of the terminal's own shape and colour:
+// what the terminal gets back whenever the program lets go of it.
+std::string releaseSequence(const TerminalCapabilities& capabilities);
 
 // What stands on a terminal too small for the screens, line by line: the
 // size it needs, the size it has, and the way out while nothing else works.

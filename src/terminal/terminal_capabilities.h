@@ -9,6 +9,7 @@ namespace trellis {
 
 // How the sixteen colours of the text palette reach the terminal.
 enum class ColourDepth {
+    None,        // no colours: reverse video and bold stand for them
     Eight,       // eight colours: bright foregrounds through bold
     Sixteen,     // the sixteen ANSI colour numbers
     Indexed256,  // the nearest entries of the 256-colour cube and grey ramp
@@ -37,6 +38,21 @@ struct TerminalCapabilities {
     // The cursor can be hidden and shown again (civis, cnorm); where it
     // cannot, it stays in sight and nothing is sent for it.
     bool hidesCursor = true;
+    // The cursor moves to a column or a row of the one it is on (hpa, vpa);
+    // elsewhere only to a cell, or by steps.
+    bool movesToColumn = true;
+    bool movesToRow = true;
+    // The two cursor shapes as the entry sets them (Ss with a steady
+    // underline and a steady block) and its own shape again (Se); all
+    // empty where it cannot shape the cursor, which then keeps its own.
+    std::string underlineCursor = "\x1b[4 q";
+    std::string blockCursor = "\x1b[2 q";
+    std::string ownCursorShape = "\x1b[2 q";
+    // The cursor's colour as the entry sets it (Cs) dark and light, and its
+    // own colour again (Cr); all empty where it cannot colour the cursor.
+    std::string darkCursor;
+    std::string lightCursor;
+    std::string ownCursorColour;
     // The alternate screen, entered at start and left on the way out
     // (smcup, rmcup); empty where the terminal has none.
     std::string enterAlternateScreen;

@@ -7,8 +7,12 @@ namespace trellis {
 namespace {
 
 // Light grey on black, the whole screen cleared, the cursor at the top left
-// where a terminal without an alternate screen shows the prompt next.
-constexpr std::string_view clearInClosingColours = "\x1b[0;37;40m\x1b[2J\x1b[H";
+// where a terminal without an alternate screen shows the prompt next; a
+// terminal without colours clears in its own.
+std::string_view clearInClosingColours(const TerminalCapabilities& capabilities) {
+    if (capabilities.colours == ColourDepth::None) return "\x1b[0m\x1b[2J\x1b[H";
+    return "\x1b[0;37;40m\x1b[2J\x1b[H";
+}
 
 }  // namespace
 
@@ -17,8 +21,8 @@ std::string takeOverSequence(const TerminalCapabilities& capabilities) {
 }
 
 std::string handBackSequence(const TerminalCapabilities& capabilities) {
-    std::string bytes(clearInClosingColours);
-    bytes += releaseSequence;
+    std::string bytes(clearInClosingColours(capabilities));
+    bytes += releaseSequence(capabilities);
     bytes += capabilities.keypadOff;
     bytes += capabilities.leaveAlternateScreen;
     return bytes;

@@ -14,8 +14,8 @@ std::string takeOverSequence(const TerminalCapabilities& capabilities);
 
 // What gives the terminal back on every way out: the program's own screen
 // cleared in light grey on black, as leaving always did, plain colours, a
-// visible cursor of the terminal's own shape, the keypad as it was, and the
-// user's own screen again, the cursor where it was.
+// visible cursor of the terminal's own shape and colour, the keypad as it
+// was, and the user's own screen again, the cursor where it was.
 std::string handBackSequence(const TerminalCapabilities& capabilities);
 
 }  // namespace trellis

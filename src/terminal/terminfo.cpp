@@ -11,8 +11,13 @@ namespace trellis {
 
 namespace {
 
+// COLORTERM is set by a terminal emulator for its own window and passed on
+// to whatever runs inside it, GNU screen or a login on the console among
+// them: it is believed only of an entry that shows 256 colours already.
 ColourDepth depthOf(const TerminfoEntry& entry, std::string_view colourTerm) {
-    if (entry.directColour || colourTerm == "truecolor" || colourTerm == "24bit") return ColourDepth::Direct;
+    if (entry.colours <= 0 || !entry.setsColours) return ColourDepth::None;
+    const bool claimsDirect = colourTerm == "truecolor" || colourTerm == "24bit";
+    if (entry.directColour || (claimsDirect && entry.colours >= 256)) return ColourDepth::Direct;
     if (entry.colours >= 256) return ColourDepth::Indexed256;
     if (entry.colours >= 16) return ColourDepth::Sixteen;
     return ColourDepth::Eight;
@@ -21,6 +26,11 @@ ColourDepth depthOf(const TerminfoEntry& entry, std::string_view colourTerm) {
 std::string refusalFor(const std::string& term) {
     return "trellisworth: the terminal type \"" + term +
            "\" cannot place the cursor; set TERM to the terminal's own type";
+}
+
+std::string notAnsiRefusalFor(const std::string& term) {
+    return "trellisworth: the terminal type \"" + term +
+           "\" does not take ANSI control sequences; set TERM to a type that does, such as vt100";
 }
 
 // What the database holds under a capability's name; the library takes
@@ -34,6 +44,39 @@ std::string text(const char* name) {
     // Absent and cancelled capabilities come back as 0 and as -1.
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return value;
+}
+
+// A parameterised string with its parameter filled in; nothing where the
+// entry has no such string.
+template <typename Parameter>
+std::string filledIn(const char* name, Parameter parameter) {
+    const std::string pattern = text(name);
+    if (pattern.empty()) return {};
+    const char* filled = tiparm(pattern.c_str(), parameter);
+    return filled ? filled : std::string();
+}
+
+// The shapes as steady ones, the cursor's own only where it can be given
+// back.
+void readCursorShapes(TerminalCapabilities& described) {
+    described.ownCursorShape = text("Se");
+    described.underlineCursor = described.ownCursorShape.empty() ? std::string() : filledIn("Ss", 4);
+    described.blockCursor = described.underlineCursor.empty() ? std::string() : filledIn("Ss", 2);
+    if (described.blockCursor.empty()) described.ownCursorShape.clear();
+}
+
+// Black and white in the shortest form terminals take, X11's #RGB: the
+// cursor changes colour each time it goes onto a field and off it.
+void readCursorColours(TerminalCapabilities& described) {
+    described.ownCursorColour = text("Cr");
+    if (described.ownCursorColour.empty()) return;
+    described.darkCursor = filledIn("Cs", "#000");
+    described.lightCursor = filledIn("Cs", "#fff");
+    if (described.darkCursor.empty() || described.lightCursor.empty()) {
+        described.darkCursor.clear();
+        described.lightCursor.clear();
+        described.ownCursorColour.clear();
+    }
 }
 
 struct KeyCapability {
@@ -56,14 +99,22 @@ constexpr std::array<KeyCapability, 9> keyCapabilities{{
 // The entry of the terminal set up last, before it is let go.
 TerminfoEntry readEntry() {
     TerminfoEntry entry;
-    entry.cursorAddressing = !text("cup").empty();
+    const std::string cursorAddress = text("cup");
+    entry.cursorAddressing = !cursorAddress.empty();
+    // A control sequence's introducer in seven bits or in eight.
+    entry.speaksAnsi = cursorAddress.starts_with("\x1b[") || cursorAddress.starts_with("\x9b");
     entry.directColour = flag("RGB");
     entry.colours = std::max(number("colors"), 0);
+    entry.setsColours = !text("setaf").empty() && !text("setab").empty();
     TerminalCapabilities& described = entry.described;
     described.backColourErase = flag("bce");
     described.repeatsCharacter = !text("rep").empty();
     described.reverseVideo = !text("rev").empty();
     described.hidesCursor = !text("civis").empty() && !text("cnorm").empty();
+    described.movesToColumn = !text("hpa").empty();
+    described.movesToRow = !text("vpa").empty();
+    readCursorShapes(described);
+    readCursorColours(described);
     described.enterAlternateScreen = text("smcup");
     described.leaveAlternateScreen = text("rmcup");
     described.keypadOn = text("smkx");
@@ -75,8 +126,9 @@ TerminfoEntry readEntry() {
     return entry;
 }
 
-// Reads the entry without touching the terminal: no descriptor is given,
-// so the library asks nothing of standard output.
+}  // namespace
+
+// No descriptor is given, so the library asks nothing of standard output.
 std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type) {
     int error = 0;
     if (setupterm(type.c_str(), -1, &error) != OK) return std::nullopt;
@@ -84,8 +136,6 @@ std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type) {
     del_curterm(cur_term);
     return entry;
 }
-
-}  // namespace
 
 TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm) {
     TerminalCapabilities capabilities = entry.described;
@@ -103,6 +153,7 @@ TerminalChoice chooseTerminal(const std::optional<std::string>& term, std::strin
     if (!entry) entry = lookUp("xterm");
     if (!entry) return {TerminalCapabilities{}, {}};
     if (!entry->cursorAddressing) return {std::nullopt, refusalFor(*term)};
+    if (!entry->speaksAnsi) return {std::nullopt, notAnsiRefusalFor(*term)};
     return {capabilitiesOf(*entry, colourTerm), {}};
 }
 

@@ -13,12 +13,17 @@ namespace trellis {
 // the program asks.
 struct TerminfoEntry {
     bool cursorAddressing = false;  // cup
+    // The cursor is placed by a control sequence, ESC [, as the program
+    // writes every other one; a terminal of another family is refused.
+    bool speaksAnsi = false;
     bool directColour = false;      // RGB
     int colours = 0;                // colors; 0 where not given
+    bool setsColours = false;       // setaf and setab
     // The rest as the program drives it: bce, rep, rev, civis and cnorm,
-    // smcup and rmcup, smkx and rmkx, and of kf10, kend, knp, kdch1, kcuu1,
-    // kcud1, kcub1, kcuf1 and kent those given. Its colour depth is worked
-    // out from the three above, with COLORTERM.
+    // hpa and vpa, Ss and Se, Cs and Cr, smcup and rmcup, smkx and rmkx,
+    // and of kf10, kend, knp, kdch1, kcuu1, kcud1, kcub1, kcuf1 and kent
+    // those given. Its colour depth is worked out from the four above, with
+    // COLORTERM.
     TerminalCapabilities described;
 };
 
@@ -41,6 +46,10 @@ TerminalChoice chooseTerminal(const std::optional<std::string>& term, std::strin
                               const TerminfoLookUp& lookUp);
 
 TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm);
+
+// The entry of a terminal type in the system's database, read without
+// touching the terminal; nothing where the database has none.
+std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type);
 
 // The choice for this process: its environment, the system's database.
 TerminalChoice chooseThisTerminal();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace trellis {
@@ -32,6 +33,17 @@ constexpr Rgb indexedColour(int index) {
     const auto level = [](int step) { return step == 0 ? 0 : 55 + 40 * step; };
     const int cube = index - 16;
     return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
+// How light a colour looks, 0 for black to 1 for white, as the contrast
+// ratio of two colours counts it (WCAG 2): each channel made linear, then
+// weighed as the eye weighs it.
+inline double relativeLuminance(Rgb colour) {
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
 }
 
 constexpr int squaredDistance(Rgb a, Rgb b) {

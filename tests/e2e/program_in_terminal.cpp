@@ -144,6 +144,7 @@ bool ProgramInTerminal::pump(std::chrono::milliseconds timeout) {
         if (got <= 0) return any;
         screen_.take(std::string_view(buffer, static_cast<size_t>(got)));
         bytesWritten_ += static_cast<std::size_t>(got);
+        written_.append(buffer, static_cast<size_t>(got));
         any = true;
     }
 }

@@ -98,7 +98,9 @@ public:
     std::optional<Ending> waitForExit(std::chrono::milliseconds timeout = patience);
     bool running() const { return !ending_; }
 
-    // Every byte the program has written to the terminal so far.
+    // Every byte the program has written to the terminal so far, and how
+    // many there are.
+    const std::string& written() const { return written_; }
     std::size_t bytesWritten() const { return bytesWritten_; }
     // What the program wrote to its standard error when it was kept apart,
     // read once the program has ended.
@@ -151,6 +153,7 @@ private:
     std::optional<Ending> ending_;
     termios modeAtStart_{};
     std::size_t bytesWritten_ = 0;
+    std::string written_;
     int standardError_ = -1;
 };
 

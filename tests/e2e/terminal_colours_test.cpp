@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "input_screens.h"
@@ -32,15 +34,30 @@ const std::vector<Field> openingBalanceFields = [] {
     return fields;
 }();
 
-// A colour-mode screen as its grid holds it: bright white on blue, the
-// fields black on light grey, the status line bright white on brown. A
-// blank shows only its background.
-CellColours colourModeCell(int row, int column, const std::vector<Field>& fields) {
-    if (row == 24) return {15, 6};
+// The colours of a colour-mode screen by the text palette's numbers: the
+// normal ones, the fields' and the status line's.
+struct ColourModeLook {
+    CellColours normal;
+    CellColours field;
+    CellColours status;
+};
+
+// As its grid holds it, and as 256 and direct colour show it: bright white
+// on blue, the fields black on light grey, the status line bright white on
+// brown.
+constexpr ColourModeLook asTheGridHoldsIt{{15, 1}, {0, 7}, {15, 6}};
+// As eight and sixteen colours show it, whose yellow and blue no text reads
+// on in every palette: light grey on black, the status line black on cyan.
+constexpr ColourModeLook withFewColours{{7, 0}, {0, 7}, {0, 3}};
+
+// The colours one cell of a colour-mode screen shows. A blank shows only
+// its background.
+CellColours colourModeCell(int row, int column, const std::vector<Field>& fields, const ColourModeLook& look) {
+    if (row == 24) return look.status;
     for (const Field& field : fields) {
-        if (field.row == row && column >= field.first && column <= field.last) return {0, 7};
+        if (field.row == row && column >= field.first && column <= field.last) return look.field;
     }
-    return {15, 1};
+    return look.normal;
 }
 
 using ShownColours = std::function<CellColours(int row, int column)>;
@@ -48,10 +65,10 @@ using ShownColours = std::function<CellColours(int row, int column)>;
 // The first cell whose colours are not those of the grid, as a text for a
 // failure; nothing when every cell has them.
 std::string firstCellOtherwise(const ProgramInTerminal& program, const std::vector<Field>& fields,
-                               const ShownColours& shown) {
+                               const ShownColours& shown, const ColourModeLook& look = asTheGridHoldsIt) {
     for (int row = 1; row <= program.size().rows; ++row) {
         for (int column = 1; column <= program.size().columns; ++column) {
-            const CellColours expected = colourModeCell(row, column, fields);
+            const CellColours expected = colourModeCell(row, column, fields, look);
             const CellColours actual = shown(row, column);
             const bool blank = program.rowText(row)[static_cast<std::size_t>(column - 1)] == ' ';
             if (actual.background == expected.background && (blank || actual.foreground == expected.foreground)) {
@@ -86,9 +103,11 @@ const std::string reportStatusLine = padded(padded("", 57) + "Press any key.");
 const std::string balanceSheetStatusLine = padded(padded("", 37) + "<End> = Recycle      <F10> = Continue");
 
 // GNU screen in its default configuration between the program and the
-// user's terminal, TERM=screen inside it: screen's description has no back
-// colour erase, so the program paints every cell in its colours, and what
-// screen passes on to the terminal must show each in the grid's colours.
+// user's terminal, TERM=screen inside it and COLORTERM=truecolor passed on
+// from the terminal outside: screen's description has eight colours and no
+// back colour erase, so the program paints every cell in its colours as
+// eight colours show them, and what screen passes on to the terminal must
+// show each so.
 class UnderGnuScreen : public testing::Test {
 protected:
     void SetUp() override {
@@ -107,7 +126,8 @@ protected:
         // the terminal outside, screen.xterm-256color, whose 256 colours
         // would leave the eight untried.
         options.invocation.arguments = {"-c", configuration().string(), "/bin/sh", "-c",
-                                        "TERM=screen; \"$0\"; echo $? > \"$1\"", TRELLISWORTH_PROGRAM,
+                                        "TERM=screen; COLORTERM=truecolor; export COLORTERM; \"$0\"; echo $? > \"$1\"",
+                                        TRELLISWORTH_PROGRAM,
                                         statusFile().string()};
         options.invocation.environment = {"HOME=" + home.string(), "SCREENDIR=" + sockets.string()};
         program = std::make_unique<ProgramInTerminal>("/usr/bin/screen", options);
@@ -133,8 +153,8 @@ protected:
     // never do.
     std::string colouredAsTheGrid(const std::vector<Field>& fields) {
         const auto shown = [this](int row, int column) { return program->colours(row, column); };
-        program->waitUntil([&] { return firstCellOtherwise(*program, fields, shown).empty(); });
-        return firstCellOtherwise(*program, fields, shown);
+        program->waitUntil([&] { return firstCellOtherwise(*program, fields, shown, withFewColours).empty(); });
+        return firstCellOtherwise(*program, fields, shown, withFewColours);
     }
 
     std::filesystem::path home;
@@ -223,6 +243,91 @@ INSTANTIATE_TEST_SUITE_P(
                             pty::directColour(0xAA, 0xAA, 0xAA), pty::directColour(0xFF, 0xFF, 0xFF)},
                     Palette{"TwoHundredFiftySixColours", std::nullopt, 16, 19, 130, 248, 231}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Opens colour mode's first input screen, its cursor on the first field.
+void openColourMode(ProgramInTerminal& program) {
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("c");
+    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
+    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+}
+
+void endFromTheInputScreen(ProgramInTerminal& program) {
+    program.send(keys::PgDn);
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("e");
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+}
+
+// The parameters of every graphic rendition the program sent, one by one.
+std::vector<int> renditionParameters(std::string_view bytes) {
+    std::vector<int> parameters;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+        if (end >= bytes.size() || bytes[end] != 'm') continue;
+        std::string_view text = bytes.substr(at + 2, end - at - 2);
+        while (!text.empty()) {
+            const std::size_t semicolon = text.find(';');
+            const std::string_view one = text.substr(0, semicolon);
+            parameters.push_back(one.empty() ? 0 : std::stoi(std::string(one)));
+            text = semicolon == std::string_view::npos ? std::string_view() : text.substr(semicolon + 1);
+        }
+    }
+    return parameters;
+}
+
+bool choosesAColour(int parameter) {
+    return (parameter >= 30 && parameter <= 49) || (parameter >= 90 && parameter <= 107);
+}
+
+// Started from a terminal emulator that exports COLORTERM=truecolor, as
+// GNOME Terminal and Konsole do, inside a terminal whose entry has eight
+// colours: the claim is the emulator's, not this terminal's, and the
+// program keeps to the eight.
+class EightColourEntry : public testing::TestWithParam<std::string> {};
+
+TEST_P(EightColourEntry, KeepsToItsColoursWhateverCOLORTERMClaims) {
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {GetParam(), "truecolor"}});
+    openColourMode(program);
+    for (int parameter : renditionParameters(program.written())) {
+        EXPECT_FALSE(parameter == 38 || parameter == 48 || parameter >= 90) << "a colour beyond the eight";
+    }
+    const auto shown = [&](int row, int column) { return program.colours(row, column); };
+    EXPECT_EQ(firstCellOtherwise(program, openingBalanceFields, shown, withFewColours), "");
+    endFromTheInputScreen(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EightColourEntry, testing::Values("screen", "linux"),
+                         [](const auto& info) { return info.param; });
+
+// A terminal without colours (a VT220): not one colour code, and colour
+// mode's fields and status line in reverse video, as monochrome shows them,
+// the rest plain; the menu letters bold.
+TEST(TerminalWithoutColours, ShowsColourModeInReverseVideoWithoutAColourCode) {
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {"vt220", std::nullopt}});
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    EXPECT_TRUE(program.cell(8, 46).bold) << "the C of colour mode";
+    EXPECT_FALSE(program.cell(8, 45).bold);
+    program.send("c");
+    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
+    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+
+    for (int parameter : renditionParameters(program.written())) EXPECT_FALSE(choosesAColour(parameter)) << parameter;
+    for (int row = 1; row <= 24; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const pty::EmulatedCell cell = program.cell(row, column);
+            const bool bar = colourModeCell(row, column, openingBalanceFields, asTheGridHoldsIt).background != 1;
+            ASSERT_EQ(cell.reverse, bar) << row << ", " << column << "\n" << program.dump();
+            ASSERT_EQ(cell.foreground, pty::EmulatedCell::defaultColour) << row << ", " << column;
+            ASSERT_EQ(cell.background, pty::EmulatedCell::defaultColour) << row << ", " << column;
+        }
+    }
+    endFromTheInputScreen(program);
+    EXPECT_TRUE(program.penIsPlain());
+}
 
 }  // namespace
 }  // namespace trellis::e2e

@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, GivingTheScreenBack,
                                          WayOut{"SIGTERM", "", SIGTERM, {std::nullopt, SIGTERM}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Without cursor addressing the screens would be garbage: one line says
-// why, and the terminal is left as it was.
+// Without cursor addressing, or with one other than by the ANSI control
+// sequences the program writes (a VT52's), the screens would be garbage:
+// one line says why, and the terminal is left as it was.
 class WithoutCursorAddressing : public testing::TestWithParam<std::optional<std::string>> {};
 
 TEST_P(WithoutCursorAddressing, SaysWhyInOneLineAndLeavesTheTerminalAlone) {
@@ -87,7 +88,8 @@ TEST_P(WithoutCursorAddressing, SaysWhyInOneLineAndLeavesTheTerminalAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, WithoutCursorAddressing,
-                         testing::Values(std::optional<std::string>{"dumb"}, std::optional<std::string>{}),
+                         testing::Values(std::optional<std::string>{"dumb"}, std::optional<std::string>{"vt52"},
+                                         std::optional<std::string>{}),
                          [](const auto& info) { return info.param ? *info.param : std::string("Unset"); });
 
 // A terminal whose entry the host lacks runs as an xterm.
@@ -97,7 +99,7 @@ TEST(UnknownTerminalType, RunsAsOnXterm) {
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
     ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
-    EXPECT_EQ(program.colours(24, 1), (CellColours{15, 6}));
+    EXPECT_EQ(program.colours(24, 1), (CellColours{0, 3})) << "xterm's eight colours";
     program.send(std::string(keys::PgDn) + "e");
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending) << program.dump();

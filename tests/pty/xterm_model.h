@@ -63,6 +63,10 @@ public:
             // Only a character just printed can be repeated.
             const char previous = lastPrinted_;
             lastPrinted_ = 0;
+            if (byte == escape && next < bytes.size() && bytes[next] == ']') {
+                next = operatingSystemCommand(bytes, next + 1, observer);
+                continue;
+            }
             if (byte == escape) {
                 if (next >= bytes.size() || bytes[next] != '[') {
                     observer.unexpected("an escape sequence other than a control sequence");
@@ -111,6 +115,9 @@ public:
     bool cursorShown() const { return cursorShown_; }
     // The DECSCUSR number last chosen, 0 before any.
     int cursorStyle() const { return cursorStyle_; }
+    // The cursor colour last set by OSC 12, empty before any and after
+    // OSC 112 gave the terminal's own back.
+    const std::string& cursorColour() const { return cursorColour_; }
     // A character was written in the last column and the cursor waits
     // there for the next.
     bool pendingWrap() const { return pendingWrap_; }
@@ -125,6 +132,26 @@ private:
         int row = 1;
         int column = 1;
     };
+
+    // An operating system command from just after ESC ], ended by BEL: the
+    // cursor colour set (12) or given back (112), nothing else. Returns
+    // where the next byte is.
+    std::size_t operatingSystemCommand(std::string_view bytes, std::size_t start, Observer& observer) {
+        const std::size_t end = bytes.find('\a', start);
+        if (end == std::string_view::npos) {
+            observer.unexpected("an operating system command cut off at the end of the frame");
+            return bytes.size();
+        }
+        const std::string_view command = bytes.substr(start, end - start);
+        if (command.starts_with("12;")) {
+            cursorColour_ = std::string(command.substr(3));
+        } else if (command == "112") {
+            cursorColour_.clear();
+        } else {
+            observer.unexpected("an operating system command other than the cursor colour's");
+        }
+        return end + 1;
+    }
 
     static std::vector<int> numbers(std::string_view parameters) {
         std::vector<int> result;
@@ -328,6 +355,7 @@ private:
     char lastPrinted_ = 0;
     bool cursorShown_ = true;
     int cursorStyle_ = 0;
+    std::string cursorColour_;
     int bells_ = 0;
 };
 

@@ -55,20 +55,24 @@ TEST(FirstFrame, ClearsInTheFrameColoursAndPaintsWhatIsNotBlank) {
 }
 
 TEST(FirstFrame, ClearsInTheColoursMostBlanksHave) {
-    ScreenGrid frame = blankFrame(colour::BrightWhite, colour::Blue);
+    ScreenGrid frame = blankFrame(colour::LightGrey, colour::Blue);
     put(frame, 1, 1, std::string(80, ' '), fieldColours);
     TerminalState terminal;
 
     const std::string bytes = renderFrame(withHiddenCursor(frame), terminal);
 
-    EXPECT_EQ(bytes.substr(0, 20), "\x1b[?25l\x1b[0;97;44m\x1b[2J");
+    EXPECT_EQ(bytes.substr(0, 20), "\x1b[?25l\x1b[0;37;44m\x1b[2J");
 }
 
+// Every pair but the two that sixteen colours send otherwise, below.
 TEST(Colours, EveryPaletteNumberHasItsTerminalCode) {
     const int foregroundCodes[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
     const int backgroundCodes[8] = {40, 44, 42, 46, 41, 45, 43, 47};
     for (std::uint8_t foreground = 0; foreground < 16; ++foreground) {
         for (std::uint8_t background = 0; background < 8; ++background) {
+            if (foreground == colour::BrightWhite && (background == colour::Blue || background == colour::Brown)) {
+                continue;
+            }
             TerminalState terminal;
             const std::string bytes = renderFrame(withHiddenCursor(blankFrame(foreground, background)), terminal);
             EXPECT_EQ(bytes, "\x1b[?25l\x1b[0;" + std::to_string(foregroundCodes[foreground]) + ';' +
@@ -128,8 +132,8 @@ TEST(Colours, TwoHundredFiftySixColoursSendTheNearestCubeOrGreyEntries) {
 }
 
 TEST(Colours, EightColoursMakeBrightForegroundsBold) {
-    EXPECT_EQ(clearIn(withColours(ColourDepth::Eight), colour::BrightWhite, colour::Blue),
-              "\x1b[?25l\x1b[0;1;37;44m\x1b[2J");
+    EXPECT_EQ(clearIn(withColours(ColourDepth::Eight), colour::BrightWhite, colour::Black),
+              "\x1b[?25l\x1b[0;1;37;40m\x1b[2J");
     EXPECT_EQ(clearIn(withColours(ColourDepth::Eight), colour::Brown, colour::Blue), "\x1b[?25l\x1b[0;33;44m\x1b[2J");
 }
 
@@ -153,7 +157,7 @@ TEST(Colours, ThePenChangesByTheShortestRendition) {
         {"both", {}, {7, 0}, {0, 7}, "\x1b[30;47m"},
         {"bold on", withColours(ColourDepth::Eight), {7, 0}, {15, 0}, "\x1b[1m"},
         {"bold off", withColours(ColourDepth::Eight), {15, 0}, {7, 0}, "\x1b[22m"},
-        {"bold off, both", withColours(ColourDepth::Eight), {15, 1}, {0, 7}, "\x1b[0;30;47m"},
+        {"bold off, both", withColours(ColourDepth::Eight), {15, 4}, {0, 7}, "\x1b[0;30;47m"},
         {"the inverse pair", reversing, {7, 0}, {0, 7}, "\x1b[7m"},
         {"the inverse pair in 256 colours", reversingIn256, {15, 1}, {1, 15}, "\x1b[7m"},
         {"no inverse where the terminal has none", {}, {0, 7}, {7, 0}, "\x1b[37;40m"},
@@ -293,10 +297,10 @@ TEST_F(Changes, BlanksAfterReverseVideoAreWrittenWhereErasingWouldCostMore) {
 }
 
 TEST_F(Changes, AFrameInNewColoursIsRepaintedFromAClearScreen) {
-    frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
-    put(frame, 2, 10, "OPENING BALANCE SHEET", {colour::BrightWhite, colour::Blue});
+    frame = withHiddenCursor(blankFrame(colour::LightGrey, colour::Blue));
+    put(frame, 2, 10, "OPENING BALANCE SHEET", {colour::LightGrey, colour::Blue});
 
-    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[97;44m\x1b[2J\x1b[2;10HOPENING BALANCE SHEET");
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[44m\x1b[2J\x1b[2;10HOPENING BALANCE SHEET");
 }
 
 TEST_F(Changes, CharactersATerminalWouldActOnAreShownAsQuestionMarks) {
@@ -333,7 +337,7 @@ protected:
         terminal.size = standardSize;
         return terminal;
     }
-    ScreenGrid frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
+    ScreenGrid frame = withHiddenCursor(blankFrame(colour::LightGrey, colour::Blue));
     TerminalState terminal = noBce();
 };
 
@@ -341,14 +345,14 @@ protected:
 // cell is written, each row reached by a carriage return and a line feed.
 TEST_F(WithoutBackColourErase, TheFirstFrameWritesEveryCell) {
     const std::string row(80, ' ');
-    std::string expected = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H\x1b[97;44m" + row;
+    std::string expected = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H\x1b[37;44m" + row;
     for (int r = 2; r <= 24; ++r) expected += "\r\n" + row;
     EXPECT_EQ(renderFrame(frame, terminal), expected);
 }
 
 TEST_F(WithoutBackColourErase, ARowThatBecomesBlankIsWrittenNotErased) {
     ScreenGrid before = frame;
-    put(before, 3, 1, "Hello World", {colour::BrightWhite, colour::Blue});
+    put(before, 3, 1, "Hello World", {colour::LightGrey, colour::Blue});
     terminal = noBce();
     renderFrame(before, terminal);
     EXPECT_EQ(renderFrame(frame, terminal), "\x1b[3H" + std::string(11, ' '));
@@ -442,6 +446,67 @@ TEST_F(CursorState, MovesTheCheapestWay) {
         frame.cursor.column = c.to.column;
         EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
     }
+}
+
+// A terminal whose entry lists no move to a column or a row (hpa, vpa), as
+// a VT220's: the cursor goes by steps or to a cell.
+TEST_F(CursorState, WithoutMovesToAColumnOrARowGoesByStepsOrToACell) {
+    terminal.capabilities.movesToColumn = false;
+    terminal.capabilities.movesToRow = false;
+    struct Case {
+        CellPosition from;
+        CellPosition to;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{5, 40}, {5, 12}, "\x1b[28D"},    {{5, 10}, {5, 30}, "\x1b[20C"},
+        {{6, 10}, {2, 12}, "\x1b[4A  "},   {{5, 10}, {20, 10}, "\x1b[15B"},
+        {{5, 10}, {1, 10}, "\x1b[4A"},     {{5, 10}, {15, 40}, "\x1b[15;40H"},
+    };
+    for (const Case& c : cases) {
+        frame.cursor.row = c.from.row;
+        frame.cursor.column = c.from.column;
+        renderFrame(frame, terminal);
+        frame.cursor.row = c.to.row;
+        frame.cursor.column = c.to.column;
+        EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
+    }
+}
+
+// Without colours the pairs are looks: plain, reverse video, bold. The
+// plain blanks are the terminal's own, left by the clear and by erases in
+// the plain pen, so neither a colour code nor a plain blank is sent.
+class WithoutColours : public testing::Test {
+protected:
+    static TerminalState vt220() {
+        TerminalState terminal;
+        terminal.capabilities.colours = ColourDepth::None;
+        terminal.capabilities.backColourErase = false;
+        terminal.capabilities.reverseVideo = true;
+        terminal.capabilities.movesToColumn = false;
+        terminal.capabilities.movesToRow = false;
+        terminal.size = standardSize;
+        return terminal;
+    }
+    TerminalState terminal = vt220();
+};
+
+TEST_F(WithoutColours, ColourModeIsPlainTextReverseVideoBarsAndBoldLetters) {
+    ScreenGrid frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
+    put(frame, 6, 5, "Cash:", {colour::BrightWhite, colour::Blue});
+    put(frame, 6, 23, "      0", fieldColours);
+    put(frame, 8, 46, "C", {colour::BrightWhite, colour::Black});
+    put(frame, 24, 1, std::string(80, ' '), {colour::BrightWhite, colour::Brown});
+    EXPECT_EQ(renderFrame(frame, terminal), "\x1b[?25l\x1b[0m\x1b[2J\x1b[6;5HCash:\x1b[13C\x1b[7m      0\x1b[24H" +
+                                                std::string(80, ' ') + "\x1b[8;46H\x1b[0;1mC");
+}
+
+TEST_F(WithoutColours, ARowThatBecomesPlainBlanksIsErasedInThePlainPen) {
+    ScreenGrid frame = withHiddenCursor(blankFrame(colour::BrightWhite, colour::Blue));
+    ScreenGrid before = frame;
+    put(before, 24, 1, "Input OK?" + std::string(71, ' '), {colour::BrightWhite, colour::Brown});
+    renderFrame(before, terminal);
+    EXPECT_EQ(renderFrame(frame, terminal), "\r\x1b[0m\x1b[K");
 }
 
 // After column 80 the cursor is past the row's end, in column 80 or 81
@@ -538,7 +603,8 @@ const Terminal terminals[] = {
 // Frames drawn the way the screens draw them, replayed through the
 // hand-written model of a terminal with or without back colour erase and,
 // where it erases in the background as libvterm does, through libvterm:
-// after every frame both must show exactly the grid.
+// after every frame both must show exactly the grid, in the colours the
+// terminal's depth sends for it.
 class Replay : public testing::TestWithParam<Terminal> {
 protected:
     TestConsole console;
@@ -570,11 +636,17 @@ protected:
         }
     }
 
-    static void expectLibvtermShows(const pty::VtermScreen& emulated, const ScreenGrid& frame, int step) {
+    static Cell sentAs(const Cell& cell, ColourDepth depth) {
+        const Colours sent = terminalColours(depth, {cell.foreground, cell.background});
+        return {cell.character, sent.foreground, sent.background};
+    }
+
+    static void expectLibvtermShows(const pty::VtermScreen& emulated, const ScreenGrid& frame, ColourDepth depth,
+                                    int step) {
         const int rows = std::min(emulated.size().rows, screenRows);
         for (int row = 1; row <= rows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
-                const Cell& cell = frame.at(row, column);
+                const Cell cell = sentAs(frame.at(row, column), depth);
                 ASSERT_EQ(emulated.cell(row, column).character, static_cast<std::uint32_t>(cell.character))
                     << "step " << step << " at " << row << ',' << column;
                 ASSERT_EQ(emulated.colours(row, column), (pty::CellColours{cell.foreground, cell.background}))
@@ -586,13 +658,13 @@ protected:
         ASSERT_EQ(emulated.cursor().column, frame.cursor.column) << "step " << step;
     }
 
-    static void expectShows(const EmulatedTerminal& emulated, const ScreenGrid& frame, int step) {
+    static void expectShows(const EmulatedTerminal& emulated, const ScreenGrid& frame, ColourDepth depth, int step) {
         ASSERT_TRUE(emulated.unknown.empty()) << emulated.unknown.front();
         ASSERT_FALSE(emulated.scrolled) << "step " << step;
         const int rows = std::min(emulated.rows(), screenRows);
         for (int row = 1; row <= rows; ++row) {
             for (int column = 1; column <= screenColumns; ++column) {
-                ASSERT_EQ(emulated.at(row, column), frame.at(row, column))
+                ASSERT_EQ(emulated.at(row, column), sentAs(frame.at(row, column), depth))
                     << "step " << step << " at " << row << ',' << column;
             }
         }
@@ -624,10 +696,10 @@ TEST_P(Replay, TheTerminalShowsEveryFrame) {
         for (int draws = pick(1, 4); draws > 0; --draws) drawSomething();
         const std::string bytes = renderFrame(screen.grid(), terminal);
         emulated.feed(bytes);
-        expectShows(emulated, screen.grid(), step);
+        expectShows(emulated, screen.grid(), capabilities.colours, step);
         if (erasesInBackground) {
             libvterm->take(bytes);
-            expectLibvtermShows(*libvterm, screen.grid(), step);
+            expectLibvtermShows(*libvterm, screen.grid(), capabilities.colours, step);
         }
         if (testing::Test::HasFatalFailure()) return;
     }

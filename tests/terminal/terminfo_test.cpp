@@ -13,8 +13,10 @@ namespace {
 TerminfoEntry xtermLike() {
     TerminfoEntry entry;
     entry.cursorAddressing = true;
+    entry.speaksAnsi = true;
     entry.described.backColourErase = true;
     entry.colours = 8;
+    entry.setsColours = true;
     entry.described.reverseVideo = true;
     entry.described.hidesCursor = true;
     entry.described.enterAlternateScreen = "\x1b[?1049h";
@@ -63,44 +65,104 @@ TEST(TerminalChoice, TakesWhatTheEntrySays) {
     EXPECT_EQ(database.asked, std::vector<std::string>{"screen"});
 }
 
+// COLORTERM comes from the terminal emulator outside and reaches GNU screen
+// and the console after su alike: it raises only an entry of 256 colours.
 TEST(TerminalChoice, CountsTheColoursByTheEntryAndByCOLORTERM) {
     struct Case {
         int colours;
+        bool setsColours;
         bool directFlag;
         const char* colourTerm;
         ColourDepth depth;
     };
     const Case cases[] = {
-        {0, false, "", ColourDepth::Eight},          {8, false, "", ColourDepth::Eight},
-        {15, false, "", ColourDepth::Eight},         {16, false, "", ColourDepth::Sixteen},
-        {88, false, "", ColourDepth::Sixteen},       {256, false, "", ColourDepth::Indexed256},
-        {0x1000000, false, "", ColourDepth::Indexed256}, {256, true, "", ColourDepth::Direct},
-        {256, false, "truecolor", ColourDepth::Direct},  {8, false, "24bit", ColourDepth::Direct},
-        {256, false, "yes", ColourDepth::Indexed256},
+        {0, true, false, "", ColourDepth::None},
+        {8, false, false, "", ColourDepth::None},
+        {0, false, false, "truecolor", ColourDepth::None},
+        {8, true, false, "", ColourDepth::Eight},
+        {15, true, false, "", ColourDepth::Eight},
+        {16, true, false, "", ColourDepth::Sixteen},
+        {88, true, false, "", ColourDepth::Sixteen},
+        {256, true, false, "", ColourDepth::Indexed256},
+        {0x1000000, true, false, "", ColourDepth::Indexed256},
+        {256, true, true, "", ColourDepth::Direct},
+        {256, true, false, "truecolor", ColourDepth::Direct},
+        {256, true, false, "24bit", ColourDepth::Direct},
+        {8, true, false, "24bit", ColourDepth::Eight},
+        {8, true, false, "truecolor", ColourDepth::Eight},
+        {16, true, false, "truecolor", ColourDepth::Sixteen},
+        {88, true, false, "truecolor", ColourDepth::Sixteen},
+        {256, true, false, "yes", ColourDepth::Indexed256},
     };
     for (const Case& each : cases) {
         TerminfoEntry entry = xtermLike();
         entry.colours = each.colours;
+        entry.setsColours = each.setsColours;
         entry.directColour = each.directFlag;
         EXPECT_EQ(capabilitiesOf(entry, each.colourTerm).colours, each.depth)
-            << each.colours << " colours, RGB " << each.directFlag << ", COLORTERM " << each.colourTerm;
+            << each.colours << " colours, setaf and setab " << each.setsColours << ", RGB " << each.directFlag
+            << ", COLORTERM " << each.colourTerm;
     }
 }
 
-// Without cursor addressing the screens would be escape-sequence garbage:
-// the program refuses, and says so in one line.
-TEST(TerminalChoice, RefusesATerminalThatCannotPlaceTheCursor) {
+// Without cursor addressing, or with one of another family than the ANSI
+// control sequences the program writes (a VT52's), the screens would be
+// escape-sequence garbage: the program refuses, and says so in one line.
+TEST(TerminalChoice, RefusesATerminalThatCannotPlaceTheCursorAsTheProgramDoes) {
     TerminfoEntry teletype;
-    Database database{{{"xterm", xtermLike()}, {"dumb", xtermLike()}, {"teletype", teletype}}, {}};
+    TerminfoEntry vt52 = xtermLike();
+    vt52.speaksAnsi = false;
+    Database database{
+        {{"xterm", xtermLike()}, {"dumb", xtermLike()}, {"teletype", teletype}, {"vt52", vt52}}, {}};
     for (const std::optional<std::string>& term :
          {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"dumb"},
-          std::optional<std::string>{"teletype"}}) {
+          std::optional<std::string>{"teletype"}, std::optional<std::string>{"vt52"}}) {
         const TerminalChoice choice = chooseTerminal(term, "", database.lookUp());
         EXPECT_FALSE(choice.capabilities) << term.value_or("unset");
         EXPECT_TRUE(choice.refusal.starts_with("trellisworth: ")) << choice.refusal;
         EXPECT_EQ(choice.refusal.find('\n'), std::string::npos) << choice.refusal;
     }
-    EXPECT_EQ(database.asked, std::vector<std::string>{"teletype"});
+    EXPECT_EQ(database.asked, (std::vector<std::string>{"teletype", "vt52"}));
+}
+
+// The system's own entries as the program reads them: the cursor shaped
+// and coloured only where the entry says how and how to give it back, the
+// moves to a column or a row only where it lists them.
+TEST(TerminalChoice, ReadsTheCursorAndTheMovesFromTheSystemsEntries) {
+    struct Case {
+        const char* type;
+        ColourDepth depth;
+        std::string underline;
+        std::string ownShape;
+        std::string darkCursor;
+        std::string ownColour;
+        bool movesToColumnAndRow;
+    };
+    const Case cases[] = {
+        {"xterm-256color", ColourDepth::Indexed256, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#000\a", "\x1b]112\a",
+         true},
+        {"xterm", ColourDepth::Eight, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#000\a", "\x1b]112\a", true},
+        {"screen", ColourDepth::Eight, "", "", "", "", true},
+        {"linux", ColourDepth::Eight, "", "", "", "", true},
+        {"vt220", ColourDepth::None, "", "", "", "", false},
+    };
+    for (const Case& each : cases) {
+        const TerminalChoice choice = chooseTerminal(each.type, "truecolor", [](const std::string& type) {
+            return lookUpInDatabase(type);
+        });
+        ASSERT_TRUE(choice.capabilities) << each.type << ": " << choice.refusal;
+        const TerminalCapabilities& can = *choice.capabilities;
+        EXPECT_EQ(can.colours, each.type == std::string("xterm-256color") ? ColourDepth::Direct : each.depth)
+            << each.type;
+        EXPECT_EQ(can.underlineCursor, each.underline) << each.type;
+        EXPECT_EQ(can.ownCursorShape, each.ownShape) << each.type;
+        EXPECT_EQ(can.darkCursor, each.darkCursor) << each.type;
+        EXPECT_EQ(can.ownCursorColour, each.ownColour) << each.type;
+        EXPECT_EQ(can.movesToColumn, each.movesToColumnAndRow) << each.type;
+        EXPECT_EQ(can.movesToRow, each.movesToColumnAndRow) << each.type;
+    }
+    const TerminalChoice vt52 = chooseTerminal("vt52", "", [](const std::string& type) { return lookUpInDatabase(type); });
+    EXPECT_FALSE(vt52.capabilities);
 }
 
 // A type the database does not know, as on a remote host without the
@@ -120,15 +182,30 @@ TEST(TerminalChoice, TakesAnUnknownTypeAsXterm) {
 }
 
 TEST(TerminalHandover, EntersAndLeavesTheAlternateScreenAndTheKeypadMode) {
-    const TerminalCapabilities xterm = capabilitiesOf(xtermLike(), "");
+    TerminfoEntry xtermEntry = xtermLike();
+    xtermEntry.described.darkCursor = "\x1b]12;#000\a";
+    xtermEntry.described.lightCursor = "\x1b]12;#fff\a";
+    xtermEntry.described.ownCursorColour = "\x1b]112\a";
+    const TerminalCapabilities xterm = capabilitiesOf(xtermEntry, "");
     EXPECT_EQ(takeOverSequence(xterm), "\x1b[?1049h\x1b[?1h\x1b=");
     EXPECT_EQ(handBackSequence(xterm),
-              "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1049l");
+              "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h\x1b[2 q\x1b]112\a\x1b[?1l\x1b>\x1b[?1049l");
 
-    // The Linux console has neither: its screen is left cleared.
-    const TerminalCapabilities linux;
+    // The Linux console has neither, nor a cursor shape or colour of its
+    // own to give back: its screen is left cleared.
+    TerminfoEntry linuxEntry = xtermLike();
+    linuxEntry.described = {};
+    linuxEntry.described.underlineCursor.clear();
+    linuxEntry.described.blockCursor.clear();
+    linuxEntry.described.ownCursorShape.clear();
+    const TerminalCapabilities linux = capabilitiesOf(linuxEntry, "");
     EXPECT_EQ(takeOverSequence(linux), "");
-    EXPECT_EQ(handBackSequence(linux), "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h\x1b[0 q");
+    EXPECT_EQ(handBackSequence(linux), "\x1b[0;37;40m\x1b[2J\x1b[H\x1b[0m\x1b[?25h");
+
+    // Without colours, no colour code even to clear.
+    TerminfoEntry vt220Entry = linuxEntry;
+    vt220Entry.colours = 0;
+    EXPECT_EQ(handBackSequence(capabilitiesOf(vt220Entry, "")), "\x1b[0m\x1b[2J\x1b[H\x1b[0m\x1b[?25h");
 }
 
 TEST(TooSmallATerminal, DropsEveryKeyButCtrlC) {
