@@ -1,6 +1,7 @@
 #include "terminal/terminal_console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,12 +92,12 @@ void TerminalConsole::gatherInput(int timeoutMilliseconds) {
     if (!heldSignals_.empty()) actOnSignals();
     std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {signalWatch_, POLLIN, 0}}};
     const int ready = poll(watched.data(), watched.size(), timeoutMilliseconds);
-    if (ready < 0 && errno != EINTR && errno != EAGAIN) terminalLost();
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) terminalLost(errno);
     if (ready > 0 && (watched[1].revents & POLLIN) != 0) actOnSignals();
     if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
         readTerminal();
     } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        terminalLost();
+        terminalLost(0);
     }
     tellDecoderTheTime();
 }
@@ -103,7 +106,7 @@ void TerminalConsole::readTerminal() {
     std::array<std::uint8_t, 256> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (count <= 0) terminalLost();
+    if (count <= 0) terminalLost(count == 0 ? 0 : errno);
 
     const KeyDecoder::Time readAt = Clock::now();
     std::vector<KeyCode> keys;
@@ -183,7 +186,7 @@ void TerminalConsole::send(std::string_view bytes) {
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             awaitRoom();
         } else if (count == 0 || errno != EINTR) {
-            terminalLost();
+            terminalLost(count == 0 ? 0 : errno);
         }
     }
 }
@@ -219,10 +222,20 @@ void TerminalConsole::dieBy(int signal) {
     session::dieBy(signal);
 }
 
-// A hung-up terminal reads as an end of input or an error, for ever: the
-// program has no one left to serve.
-void TerminalConsole::terminalLost() {
+// A hung-up terminal reads as ended or failing, for ever. Where it is the
+// program's controlling terminal the kernel sends the hang-up signal to the
+// session's leader alone, after marking the terminal: whichever the program
+// meets first, it ends by that signal, as a shell expects of a closed
+// terminal. A terminal lost otherwise (one that is not the controlling
+// terminal and went, or whose input cannot be read) ends it as a failure,
+// said in one line where standard error still goes somewhere.
+void TerminalConsole::terminalLost(int error) {
+    if (session::controllingTerminalHungUp()) dieBy(SIGHUP);
     session::releaseTerminalAtOnce();
+    const std::string said =
+        "trellisworth: lost the terminal: " + std::string(error == 0 ? "its input ended" : std::strerror(error)) + "\n";
+    // Nothing is left to tell should this fail too.
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said.data(), said.size());
     std::exit(EXIT_FAILURE);
 }
 

@@ -60,7 +60,9 @@ private:
     void giveTerminalBack(std::string before);
     // Gives the terminal back and leaves the process to `signal`'s own action.
     [[noreturn]] void dieBy(int signal);
-    [[noreturn]] void terminalLost();
+    // The terminal ended or failed while being read, written or waited
+    // for, with `error` (0 when its input ended).
+    [[noreturn]] void terminalLost(int error);
 
     int signalWatch_;
     TerminalState terminal_;

@@ -1,6 +1,7 @@
 #include "terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@ namespace {
 // number into the pipe the program watches.
 termios originalMode{};
 int originalOutputFlags = 0;
+// Whether the terminal is the program's controlling one, as found when the
+// program took it: once it hangs up, nobody's it is any more.
+bool controllingTerminal = false;
 // Whether the program holds the terminal in raw mode, so that there is
 // something to give back.
 volatile std::sig_atomic_t terminalHeld = 0;
@@ -133,6 +137,7 @@ void releaseTerminalAtOnce() {
 
 bool takeRawMode() {
     if (tcgetattr(STDIN_FILENO, &originalMode) != 0) return false;
+    controllingTerminal = tcgetsid(STDIN_FILENO) != -1;
     originalOutputFlags = fcntl(STDOUT_FILENO, F_GETFL);
     enterRawMode();
     return true;
@@ -181,6 +186,16 @@ std::vector<int> takeNotedSignals(int watchDescriptor) {
         if (count <= 0) return signals;
         signals.insert(signals.end(), notes.begin(), notes.begin() + count);
     }
+}
+
+// The kernel marks a terminal hung up as soon as it is, and its other end
+// closing as soon as that happens, before anyone is sent the hang-up
+// signal; either shows in a poll as a hang-up.
+bool controllingTerminalHungUp() {
+    if (!controllingTerminal) return false;
+    std::array<pollfd, 2> ends{{{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}}};
+    if (poll(ends.data(), ends.size(), 0) <= 0) return false;
+    return ((ends[0].revents | ends[1].revents) & POLLHUP) != 0;
 }
 
 void stopProcess() {

@@ -50,6 +50,12 @@ int watchSignals();
 // The signals noted since the last call, oldest first.
 std::vector<int> takeNotedSignals(int watchDescriptor);
 
+// Whether the program's controlling terminal has hung up (its window
+// closed, its line dropped): it then reads as ended and takes no output,
+// for good, and the kernel signals the hang-up to the session. A terminal
+// that is not the controlling one sends no such signal when it goes.
+bool controllingTerminalHungUp();
+
 // Stops the process as a Ctrl+Z in the shell would; returns once continued.
 void stopProcess();
 // Ends the process by `signal` with its default action, so the parent sees

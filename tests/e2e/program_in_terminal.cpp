@@ -86,9 +86,14 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
     const int errorEnd = errors[1];
     const pty::Control control =
         options.session == Session::NotControlling ? pty::Control::NotControlling : pty::Control::Controlling;
-    child_ = pty::startInTerminal(
-        program, slave_, [errorEnd] { return errorEnd < 0 || dup2(errorEnd, STDERR_FILENO) >= 0; }, options.type,
-        options.invocation, control);
+    const bool inputUnreadable = options.inputUnreadable;
+    const auto lastStep = [errorEnd, inputUnreadable] {
+        if (errorEnd >= 0 && dup2(errorEnd, STDERR_FILENO) < 0) return false;
+        if (!inputUnreadable) return true;
+        const int writeOnly = open("/proc/self/fd/0", O_WRONLY | O_NOCTTY);
+        return writeOnly >= 0 && dup2(writeOnly, STDIN_FILENO) >= 0 && close(writeOnly) == 0;
+    };
+    child_ = pty::startInTerminal(program, slave_, lastStep, options.type, options.invocation, control);
     if (errorEnd >= 0) close(errorEnd);
     standardError_ = errors[0];
 }

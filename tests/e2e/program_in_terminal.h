@@ -50,6 +50,9 @@ struct StartOptions {
     std::string shownBefore{};
     // Standard error to a pipe of its own rather than the terminal.
     bool standardErrorApart = false;
+    // Standard input the same terminal opened for writing only, so that
+    // reading it fails while the terminal is there and never hangs up.
+    bool inputUnreadable = false;
     Session session = Session::ProgramAlone;
     // Arguments and environment variables beyond the terminal type, for a
     // program that runs trellisworth in turn.
