@@ -149,8 +149,7 @@ void TerminalConsole::actOnSignals() {
                 pictureLost = true;
                 break;
             case session::SignalMeaning::Stop:
-                giveTerminalBack({});
-                session::stopProcess();
+                suspend();
                 [[fallthrough]];
             case session::SignalMeaning::Continue:
                 modeLost = true;
@@ -176,28 +175,48 @@ void TerminalConsole::repaint() {
 }
 
 // All of it, however the terminal takes it in pieces. While the terminal
-// takes none, a signal that ends the program ends it at once; the others
-// wait for the next look at the signals.
+// takes none, a signal that ends the program ends it at once, and a stop
+// stops it at once, the rest of the bytes given up with what the terminal
+// had not taken; the others wait for the next look at the signals.
 void TerminalConsole::send(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            awaitRoom();
+            if (awaitRoom() == Waited::Suspended) return;
         } else if (count == 0 || errno != EINTR) {
             terminalLost(count == 0 ? 0 : errno);
         }
     }
 }
 
-void TerminalConsole::awaitRoom() {
+// The continue that ends a stop taken here is noted as any other, and
+// takes the terminal again and repaints it at the next look at the signals.
+TerminalConsole::Waited TerminalConsole::awaitRoom() {
     std::array<pollfd, 2> watched{{{STDOUT_FILENO, POLLOUT, 0}, {signalWatch_, POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), -1) <= 0 || (watched[1].revents & POLLIN) == 0) return;
+    if (poll(watched.data(), watched.size(), -1) <= 0 || (watched[1].revents & POLLIN) == 0) return Waited::ForRoom;
+    Waited waited = Waited::ForRoom;
     for (int signal : session::takeNotedSignals(signalWatch_)) {
-        if (session::meaningOf(signal) == session::SignalMeaning::End) dieBy(signal);
-        heldSignals_.push_back(signal);
+        switch (session::meaningOf(signal)) {
+        case session::SignalMeaning::End:
+            dieBy(signal);
+        case session::SignalMeaning::Stop:
+            suspend();
+            waited = Waited::Suspended;
+            break;
+        default:
+            heldSignals_.push_back(signal);
+        }
     }
+    return waited;
+}
+
+// Without waiting for the terminal, so that a terminal which has stopped
+// reading cannot put the stop off.
+void TerminalConsole::suspend() {
+    session::releaseTerminalAtOnce();
+    session::stopProcess();
 }
 
 std::vector<int> TerminalConsole::takeNotedSignals() {
@@ -207,8 +226,7 @@ std::vector<int> TerminalConsole::takeNotedSignals() {
     return signals;
 }
 
-// In whole, for a stop as for the program's end, after `before` and in
-// the same write.
+// In whole, at the program's end, after `before` and in the same write.
 void TerminalConsole::giveTerminalBack(std::string before) {
     before += session::releaseBytes();
     send(before);

@@ -53,8 +53,12 @@ private:
     void actOnSignals();
     void repaint();
     void send(std::string_view bytes);
-    // Waits until the terminal takes output again or a signal comes.
-    void awaitRoom();
+    // Waits until the terminal takes output again or a signal comes; says
+    // whether the program was stopped meanwhile, the terminal given back.
+    enum class Waited { ForRoom, Suspended };
+    Waited awaitRoom();
+    // Gives the terminal back and stops the process until it is continued.
+    void suspend();
     // The signals held back while output waited, then those noted since.
     std::vector<int> takeNotedSignals();
     void giveTerminalBack(std::string before);

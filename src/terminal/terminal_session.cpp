@@ -99,16 +99,17 @@ void enterRawMode() {
     terminalHeld = 1;
 }
 
-// As much as the terminal takes without waiting.
-void writeWhatFits(std::string_view bytes) {
+// As much as the terminal takes without waiting; whether that was all.
+bool writeWhatFits(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
         } else if (count == 0 || errno != EINTR) {
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -129,9 +130,18 @@ void keepReleaseBytes(std::string_view bytes) {
 
 std::string_view releaseBytes() { return {releaseBuffer.data(), releaseLength}; }
 
+// A terminal that has stopped reading holds a frame or more not yet
+// shown, which nobody needs once it is given back (a continue repaints the
+// whole screen): that is dropped, and the release bytes go whole in its
+// place. Where the terminal takes no byte at all, held by flow control,
+// only its settings come back.
 void releaseTerminalAtOnce() {
     if (!terminalHeld) return;
-    writeWhatFits(releaseBytes());
+    if (!writeWhatFits(releaseBytes())) {
+        // Fails only where there is nothing to drop.
+        [[maybe_unused]] const int dropped = tcflush(STDOUT_FILENO, TCOFLUSH);
+        writeWhatFits(releaseBytes());
+    }
     restoreTerminalMode();
 }
 

@@ -26,8 +26,9 @@ void restoreTerminalMode();
 // way out, a crash included, can reach them. Longer ones are cut short.
 void keepReleaseBytes(std::string_view bytes);
 std::string_view releaseBytes();
-// Gives the terminal back without waiting for it: as much of the release
-// bytes as it takes now, then its own settings. Safe in a signal handler.
+// Gives the terminal back without waiting for it: the release bytes, in
+// place of whatever output it has not taken yet, then its own settings.
+// Safe in a signal handler.
 void releaseTerminalAtOnce();
 
 // What a signal means to the program.

@@ -136,7 +136,7 @@ void ProgramInTerminal::answer(std::string_view bytes) {
 // Waits up to the timeout for output and takes in all there is; true when
 // there was any.
 bool ProgramInTerminal::pump(std::chrono::milliseconds timeout) {
-    if (master_ < 0) {
+    if (master_ < 0 || !reading_) {
         poll(nullptr, 0, static_cast<int>(timeout.count()));
         return false;
     }
@@ -176,7 +176,7 @@ void ProgramInTerminal::readShellReports() {
 
 void ProgramInTerminal::send(std::string_view bytes) {
     while (!bytes.empty()) {
-        pollfd terminal{master_, POLLIN | POLLOUT, 0};
+        pollfd terminal{master_, static_cast<short>(reading_ ? POLLIN | POLLOUT : POLLOUT), 0};
         if (poll(&terminal, 1, static_cast<int>(patience.count())) <= 0) {
             throw std::runtime_error("the program neither read input nor wrote output for too long");
         }

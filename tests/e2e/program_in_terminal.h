@@ -113,6 +113,12 @@ public:
     // takes it again.
     void stopOutput();
     void resumeOutput();
+    // The terminal stops reading what the program writes, as a window too
+    // busy to keep up or a stalled link, so that what the program writes
+    // piles up until the system's buffer is full; typing goes on. Reading
+    // again takes in everything that piled up.
+    void stopReading() { reading_ = false; }
+    void resumeReading() { reading_ = true; }
     // Waits until the program has read every byte typed; false if it did
     // not within the timeout.
     bool waitUntilInputTaken(std::chrono::milliseconds timeout = patience);
@@ -153,6 +159,7 @@ private:
     int shellReports_ = -1;
     int shellCommands_ = -1;
     bool stopped_ = false;
+    bool reading_ = true;
     std::optional<Ending> ending_;
     termios modeAtStart_{};
     std::size_t bytesWritten_ = 0;
