@@ -120,9 +120,14 @@ void TerminalConsole::tellDecoderTheTime() {
     takeKeys(keys);
 }
 
+// By the terminal's size as the keys come, not as the program last heard
+// of it: a key typed just after an enlarge may be read before the signal
+// that tells of it, and counts all the same.
 void TerminalConsole::takeKeys(const std::vector<KeyCode>& keys) {
+    if (keys.empty()) return;
+    const TerminalSize sizeNow = currentSize();
     for (KeyCode key : keys) {
-        if (keyCountsAt(terminal_.size, key)) keys_.push_back(key);
+        if (keyCountsAt(sizeNow, key)) keys_.push_back(key);
     }
 }
 

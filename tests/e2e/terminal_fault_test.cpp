@@ -77,6 +77,25 @@ TEST_F(TerminalFault, TooSmallAWindowShowsANoticeUntilItIsLargeEnoughAgain) {
     EXPECT_TRUE(program.waitForRow(20, padded("  Enter Selection: x"))) << program.dump();
 }
 
+// A key typed the instant the window is large enough again counts, however
+// soon the program hears of the new size: each round types a key right
+// after the enlarge, and each key must be echoed.
+TEST_F(TerminalFault, AKeyTypedRightAfterAnEnlargeCounts) {
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        program.resize({20, 60});
+        ASSERT_TRUE(program.waitForRow(1, padded("Please enlarge the terminal to at least 80 x 24", 60)))
+            << program.dump();
+        // Keys the menu echoes and does nothing more for, each unlike the last.
+        constexpr std::string_view echoed = "xyz0123456789";
+        const char typed = echoed[static_cast<std::size_t>(round) % echoed.size()];
+        program.resize({25, 80});
+        program.send(std::string(1, typed));
+        ASSERT_TRUE(program.waitForRow(20, padded("  Enter Selection: " + std::string(1, typed))))
+            << "round " << round << '\n' << program.dump();
+    }
+}
+
 TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     program.resize({40, 120});
     ScreenRows rows;

@@ -181,7 +181,13 @@ TEST(TooSmallATerminal, DropsKeysAndEndsByCtrlCWithTheShellScreenBack) {
     EXPECT_EQ(program.rowText(3), padded("Ctrl+C ends the program.", 79));
     for (int row = 4; row <= 24; ++row) EXPECT_EQ(program.rowText(row), padded("", 79)) << program.dump();
 
+    // Keys count by the size as they come: these are read while the
+    // terminal is still too small, once they have had the time of a repaint
+    // to reach the program.
     program.send("c5");
+    program.resize({24, 78});
+    ASSERT_TRUE(program.waitForRow(2, padded("It is 78 x 24 now.", 78))) << program.dump();
+    ASSERT_TRUE(program.waitUntilInputTaken());
     program.resize({25, 80});
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
 
