@@ -219,6 +219,10 @@ void addSingleBytes(std::vector<Press>& presses) {
     // for terminals that keep F10 to themselves.
     presses.push_back({std::string{escape}, {key::Escape}, true});
     presses.push_back({std::string{escape} + '0', {key::F10}});
+    // xterm's Alt+0 by default: "0" with the eighth bit set, the byte B0,
+    // sent in UTF-8 as the degree sign.
+    presses.push_back({"\xb0", {key::F10}});
+    presses.push_back({"\xc2\xb0", {key::F10}});
 }
 
 // Every lead byte of each row with the lowest, a middle and the highest byte

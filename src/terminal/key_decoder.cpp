@@ -97,6 +97,15 @@ KeyCode singleShiftLetterKey(std::uint8_t letter) {
     }
 }
 
+// xterm and uxterm, as Debian ships them, send Alt with a key as the key's
+// character with its eighth bit set: Alt+0 is the byte B0, which in UTF-8
+// they send as the degree sign, U+00B0. It stands for F10 as Esc and then 0
+// does; a degree sign typed as itself means nothing to any screen.
+constexpr std::uint8_t eightBitAltZero = 0xB0;
+constexpr std::uint32_t degreeSign = 0xB0;
+
+KeyCode characterKey(std::uint32_t codePoint) { return codePoint == degreeSign ? key::F10 : key::Unlisted; }
+
 }  // namespace
 
 // A described key that cannot be told from a typed key (a lone byte, or
@@ -155,13 +164,16 @@ void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
     // The terminal speaks UTF-8. The range given for the byte after the
     // first keeps out overlong forms, surrogates and code points past
     // U+10FFFF, so only well-formed characters are taken whole.
-    if (byte >= 0xC2 && byte <= 0xDF) return startCharacter(1, 0x80, 0xBF);
-    if (byte == 0xE0) return startCharacter(2, 0xA0, 0xBF);
-    if (byte == 0xED) return startCharacter(2, 0x80, 0x9F);
-    if (byte >= 0xE1 && byte <= 0xEF) return startCharacter(2, 0x80, 0xBF);
-    if (byte == 0xF0) return startCharacter(3, 0x90, 0xBF);
-    if (byte >= 0xF1 && byte <= 0xF3) return startCharacter(3, 0x80, 0xBF);
-    if (byte == 0xF4) return startCharacter(3, 0x80, 0x8F);
+    if (byte >= 0xC2 && byte <= 0xDF) return startCharacter(byte, 1, 0x80, 0xBF);
+    if (byte == 0xE0) return startCharacter(byte, 2, 0xA0, 0xBF);
+    if (byte == 0xED) return startCharacter(byte, 2, 0x80, 0x9F);
+    if (byte >= 0xE1 && byte <= 0xEF) return startCharacter(byte, 2, 0x80, 0xBF);
+    if (byte == 0xF0) return startCharacter(byte, 3, 0x90, 0xBF);
+    if (byte >= 0xF1 && byte <= 0xF3) return startCharacter(byte, 3, 0x80, 0xBF);
+    if (byte == 0xF4) return startCharacter(byte, 3, 0x80, 0x8F);
+    // Alt+0 from a terminal that does not speak UTF-8; in UTF-8 the byte
+    // never begins a character.
+    if (byte == eightBitAltZero) return finish(key::F10, keys);
     // A byte that begins no character (a stray continuation byte, or one
     // that UTF-8 never uses) is no key a user typed. Passing it on as an
     // ordinary character would pass it off as a Latin-1 letter; each such
@@ -220,12 +232,15 @@ void KeyDecoder::inCharacter(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte < held_.lowestContinuation || byte > held_.highestContinuation) return breakOff(byte, keys);
     held_.lowestContinuation = 0x80;
     held_.highestContinuation = 0xBF;
+    held_.codePoint = held_.codePoint << 6 | (byte & 0x3Fu);
     --held_.continuationBytesLeft;
-    if (held_.continuationBytesLeft == 0) finish(key::Unlisted, keys);
+    if (held_.continuationBytesLeft == 0) finish(characterKey(held_.codePoint), keys);
 }
 
-void KeyDecoder::startCharacter(int continuationBytes, std::uint8_t lowest, std::uint8_t highest) {
+void KeyDecoder::startCharacter(std::uint8_t lead, int continuationBytes, std::uint8_t lowest, std::uint8_t highest) {
     held_.stage = Stage::Character;
+    // The lead byte's bits of the code point: all below its length marker.
+    held_.codePoint = lead & (0x7Fu >> (continuationBytes + 1));
     held_.continuationBytesLeft = continuationBytes;
     held_.lowestContinuation = lowest;
     held_.highestContinuation = highest;

@@ -23,6 +23,8 @@ namespace trellis {
 // Every key press becomes exactly one key code: an escape sequence or a
 // multi-byte UTF-8 character that no screen compares is consumed whole as
 // `key::Unlisted`, so its bytes never reach a screen as loose characters.
+// Alt+0 as xterm sends it by default, the byte B0 or in UTF-8 the degree
+// sign, is F10 too.
 // What is held between bytes is a fixed handful of fields, so no stream of
 // bytes can make it grow.
 class KeyDecoder {
@@ -67,7 +69,7 @@ private:
     void inSingleShift(std::uint8_t byte, std::vector<KeyCode>& keys);
     void inCharacter(std::uint8_t byte, std::vector<KeyCode>& keys);
 
-    void startCharacter(int continuationBytes, std::uint8_t lowest, std::uint8_t highest);
+    void startCharacter(std::uint8_t lead, int continuationBytes, std::uint8_t lowest, std::uint8_t highest);
     // The bytes of the key being read, matched against the described keys.
     void beginKey();
     void match(std::uint8_t byte);
@@ -99,7 +101,9 @@ private:
         int number = 0;
         bool numberGiven = false;
         bool otherParameters = false;
-        // The UTF-8 bytes still to come, and the range the next one must be in.
+        // The UTF-8 character so far, the bytes still to come, and the range
+        // the next one must be in.
+        std::uint32_t codePoint = 0;
         int continuationBytesLeft = 0;
         std::uint8_t lowestContinuation = 0;
         std::uint8_t highestContinuation = 0;

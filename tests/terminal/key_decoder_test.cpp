@@ -128,6 +128,8 @@ const Sample samples[] = {
     {"tmux, keypad Enter", "\n", {key::Enter}},
     {"any, Enter", "\r", {key::Enter}},
     {"any, Alt+0 in place of F10", "\033"s + "0", {key::F10}},
+    {"xterm, uxterm, Alt+0 as the degree sign in UTF-8", "\xc2\xb0x", {key::F10, x}},
+    {"xterm, uxterm, Alt+0 as the byte with the eighth bit set", "\xb0x", {key::F10, x}},
     {"any, Ctrl+C reaches the screen as itself", "\003", {key::Interrupt}},
     {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Backspace, key::CtrlH}},
     {"any, ordinary keys", "09 .-zE\t", {KeyCode::ordinary('0'), KeyCode::ordinary('9'), key::Space,
@@ -160,6 +162,10 @@ const Sample samples[] = {
      {key::Unlisted, x}},
     {"Ctrl+Space", "\0x"s, {key::Unlisted, x}},
     {"UTF-8, e acute", "\xc3\xa9x", {key::Unlisted, x}},
+    {"UTF-8, the characters beside the degree sign", "\xc2\xaf\xc2\xb1\xc3\xb0x",
+     {key::Unlisted, key::Unlisted, key::Unlisted, x}},
+    {"UTF-8, a longer character ending as the degree sign does", "\xe0\xa2\xb0\xe2\x82\xb0x",
+     {key::Unlisted, key::Unlisted, x}},
     {"UTF-8, euro sign", "\xe2\x82\xacx", {key::Unlisted, x}},
     {"UTF-8, emoji", "\xf0\x9f\x98\x80x", {key::Unlisted, x}},
 
@@ -196,7 +202,8 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
 // overlong forms, the surrogates, code points above U+10FFFF and the bytes
 // that never begin a character. Each is followed by continuation bytes that
 // would complete a character of its length; none of them may join it, so
-// every byte is an unlisted key of its own.
+// every byte is a key of its own: unlisted, but for B0, which alone is
+// xterm's 8-bit Alt+0.
 TEST(KeyDecoder, TakesEachByteOfAnIllFormedCharacterAsAKeyOfItsOwn) {
     struct IllFormedStart {
         std::uint8_t lead;
@@ -214,8 +221,8 @@ TEST(KeyDecoder, TakesEachByteOfAnIllFormedCharacterAsAKeyOfItsOwn) {
     };
     auto check = [](std::string bytes) {
         KeyDecoder decoder;
-        const Keys unlisted(bytes.size(), key::Unlisted);
-        Keys expected = unlisted;
+        Keys expected;
+        for (char byte : bytes) expected.push_back(byte == '\xb0' ? key::F10 : key::Unlisted);
         expected.push_back(x);
         std::string shown;
         for (char byte : bytes) shown += std::to_string(static_cast<std::uint8_t>(byte)) + ' ';
