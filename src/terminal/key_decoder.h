@@ -20,11 +20,11 @@ namespace trellis {
 // second apart over a slow link, and Esc then any other key is that key,
 // as if the Esc had not been pressed.
 //
-// Every key press becomes exactly one key code: an escape sequence or a
-// multi-byte UTF-8 character that no screen compares is consumed whole as
+// Every key press becomes exactly one key code: the state machine reads a
+// key's bytes to the end of their form, and the table of what terminals
+// send (`terminalKeys`) names the key. An escape sequence or a multi-byte
+// UTF-8 character that no screen compares is consumed whole as
 // `key::Unlisted`, so its bytes never reach a screen as loose characters.
-// Alt+0 as xterm sends it by default, the byte B0 or in UTF-8 the degree
-// sign, is F10 too.
 // What is held between bytes is a fixed handful of fields, so no stream of
 // bytes can make it grow.
 class KeyDecoder {
@@ -34,8 +34,8 @@ public:
     using Time = Clock::time_point;
 
     KeyDecoder() = default;
-    // Beside its own table, the decoder knows the keys as the terminal's
-    // description says it sends them, where they begin with Esc and end as
+    // Beside the table of what terminals send, the decoder knows the keys
+    // as the terminal's description says it sends them, where they begin with Esc and end as
     // an escape sequence ends; the first of them named for a sequence wins.
     explicit KeyDecoder(std::vector<KeySequence> describedKeys);
 
