@@ -74,6 +74,11 @@ public:
 
     void bell() override {}
 
+    void repaint() override {
+        forgetTerminal(terminal_, terminal_.size);
+        if (lastFrame_) show(*lastFrame_);
+    }
+
     std::optional<KeyCode> readKey(KeyWait wait) override {
         checkModel();
         if (lastFrame_) screens_.check(*lastFrame_, model_);
@@ -175,8 +180,8 @@ private:
     // known any more, and the last frame is painted afresh.
     void resize(TerminalSize size) {
         viewed_.resize(size);
-        forgetTerminal(terminal_, size);
-        if (lastFrame_) show(*lastFrame_);
+        terminal_.size = size;
+        repaint();
     }
 
     const std::uint8_t* data_;

@@ -10,6 +10,7 @@
 #include "screen/key_code.h"
 #include "screen/number_pattern.h"
 #include "screen/screen_grid.h"
+#include "screen/screen_wide_keys.h"
 
 namespace trellis {
 
@@ -72,6 +73,7 @@ private:
     void newLine();
     void scrollUp();
     std::optional<KeyCode> keyForScreens(std::optional<KeyCode> key);
+    bool actOn(ScreenWideAction action);
 
     Console& console_;
     ScreenGrid grid_;

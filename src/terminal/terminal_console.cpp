@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/screen_wide_keys.h"
 #include "terminal/terminal_handover.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminfo.h"
@@ -38,7 +39,7 @@ TerminalSize currentSize() {
 }  // namespace
 
 bool keyCountsAt(TerminalSize size, KeyCode key) {
-    return fitsTheScreens(size) || key == key::Interrupt;
+    return fitsTheScreens(size) || screenWideAction(key).has_value();
 }
 
 TerminalConsole::Opening TerminalConsole::open() {
@@ -169,13 +170,12 @@ void TerminalConsole::actOnSignals() {
         session::resumeRawMode();
         send(takeOverSequence(terminal_.capabilities));
     }
-    if (pictureLost) {
-        forgetTerminal(terminal_, currentSize());
-        repaint();
-    }
+    if (pictureLost) repaint();
 }
 
+// At the terminal's size now, and at once, before the next wait for a key.
 void TerminalConsole::repaint() {
+    forgetTerminal(terminal_, currentSize());
     if (lastFrame_) send(renderFrame(*lastFrame_, terminal_));
 }
 

@@ -14,8 +14,9 @@
 namespace trellis {
 
 // While the terminal is too small to show the screens, the keys typed would
-// act unseen: only Ctrl+C, which ends the program, counts. (Ctrl+Z never
-// comes as a key: the terminal turns it into the stop signal.)
+// act unseen: only the keys every screen takes count, Ctrl+C, which ends
+// the program, among them. (Ctrl+Z never comes as a key: the terminal turns
+// it into the stop signal.)
 bool keyCountsAt(TerminalSize size, KeyCode key);
 
 // The console of a real terminal on standard input and output: frames go
@@ -37,6 +38,7 @@ public:
 
     void present(const ScreenGrid& grid) override;
     void bell() override;
+    void repaint() override;
     std::optional<KeyCode> readKey(KeyWait wait) override;
     [[noreturn]] void endProgram(int status) override;
 
@@ -51,7 +53,6 @@ private:
     void takeKeys(const std::vector<KeyCode>& keys);
     int keyWaitMilliseconds() const;
     void actOnSignals();
-    void repaint();
     void send(std::string_view bytes);
     // Waits until the terminal takes output again or a signal comes; says
     // whether the program was stopped meanwhile, the terminal given back.
