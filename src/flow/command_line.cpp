@@ -23,7 +23,10 @@ constexpr std::string_view help =
     "The manual: man trellisworth\n";
 
 CommandLineAnswer printAndExit(int status, std::string standardOutput, std::string standardError) {
-    return {false, status, std::move(standardOutput), std::move(standardError)};
+    return {.runProgram = false,
+            .exitStatus = status,
+            .standardOutput = std::move(standardOutput),
+            .standardError = std::move(standardError)};
 }
 
 // The argument as the user can read it back: a control character, which
@@ -65,7 +68,7 @@ CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
     }
     if (asked == "-h" || asked == "--help") return printAndExit(0, std::string(usage) + std::string(help), "");
     if (!asked.empty()) return printAndExit(0, "trellisworth " + std::string(version) + "\n", "");
-    return {true, 0, "", ""};
+    return {.runProgram = true, .exitStatus = 0, .standardOutput = {}, .standardError = {}};
 }
 
 }  // namespace trellis
