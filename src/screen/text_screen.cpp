@@ -83,12 +83,12 @@ void TextScreen::endProgram(int status) {
     std::terminate();
 }
 
-void TextScreen::useNormalColours() { setColours(display.normalForeground, display.normalBackground); }
+void TextScreen::useNormalColours() { setColours(display_.normalForeground, display_.normalBackground); }
 
 void TextScreen::useFieldColours() { setColours(colour::Black, colour::LightGrey); }
 
 void TextScreen::useStatusColours() {
-    if (display.inColour()) {
+    if (display_.inColour()) {
         setColours(colour::BrightWhite, colour::Brown);
     } else {
         setColours(colour::Black, colour::LightGrey);

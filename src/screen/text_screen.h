@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "screen/console.h"
 #include "screen/key_code.h"
@@ -57,8 +58,10 @@ public:
     // Shows the last frame and ends the run.
     [[noreturn]] void endProgram(int status);
 
-    // The colour conventions the screens share.
-    DisplayState display;
+    // The display state of the run, and the colour conventions the screens
+    // share, which follow it.
+    const DisplayState& display() const { return display_; }
+    void setDisplay(DisplayState display) { display_ = std::move(display); }
     void useNormalColours();
     void useFieldColours();
     void useStatusColours();
@@ -80,6 +83,7 @@ private:
     std::uint8_t foreground_ = colour::LightGrey;
     std::uint8_t background_ = colour::Black;
     std::function<void()> interruptHandler_;
+    DisplayState display_;
 };
 
 }  // namespace trellis
