@@ -76,13 +76,16 @@ void handle(int signal, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    // Fails only for a number that is no signal or names one no program may
+    // catch, and the session asks for neither.
+    [[maybe_unused]] const int handled = sigaction(signal, &action, nullptr);
 }
 
 // The terminal still turns the suspend key into a stop, but no other key
 // into a signal: Ctrl+C and Ctrl+\ arrive as characters, and Ctrl+C is the
-// program's own way to end.
-void enterRawMode() {
+// program's own way to end. False, the terminal untouched, where it takes
+// no new settings.
+bool enterRawMode() {
     termios raw = originalMode;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
@@ -94,9 +97,12 @@ void enterRawMode() {
     raw.c_cc[VTIME] = 0;
     // Keys typed before the program was ready are kept, not flushed; and
     // the change waits for no output, which a stopped terminal never takes.
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags | O_NONBLOCK);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+    // Fails only for a descriptor that is not open, and this one is the
+    // terminal whose settings were just taken.
+    [[maybe_unused]] const int flagsSet = fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags | O_NONBLOCK);
     terminalHeld = 1;
+    return true;
 }
 
 // As much as the terminal takes without waiting; whether that was all.
@@ -149,16 +155,20 @@ bool takeRawMode() {
     if (tcgetattr(STDIN_FILENO, &originalMode) != 0) return false;
     controllingTerminal = tcgetsid(STDIN_FILENO) != -1;
     originalOutputFlags = fcntl(STDOUT_FILENO, F_GETFL);
-    enterRawMode();
-    return true;
+    if (originalOutputFlags < 0) return false;
+    return enterRawMode();
 }
 
-void resumeRawMode() { enterRawMode(); }
+// A terminal that refuses its settings after a continue has hung up or is
+// no longer this program's: the next read of it finds it lost.
+void resumeRawMode() { [[maybe_unused]] const bool taken = enterRawMode(); }
 
+// Giving the terminal back is the last the program does with it: should it
+// refuse, nothing is left to try.
 void restoreTerminalMode() {
     terminalHeld = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
-    fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags);
+    [[maybe_unused]] const int modeSet = tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+    [[maybe_unused]] const int flagsSet = fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags);
 }
 
 int watchSignals() {
@@ -166,9 +176,11 @@ int watchSignals() {
     // Only a process out of descriptors fails here, before the terminal
     // has been touched.
     if (pipe(ends.data()) != 0) std::abort();
+    // Flags fail only on a descriptor that is not open, and these were just
+    // made.
     for (int end : ends) {
-        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-        fcntl(end, F_SETFD, FD_CLOEXEC);
+        [[maybe_unused]] const int statusSet = fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        [[maybe_unused]] const int closeOnExecSet = fcntl(end, F_SETFD, FD_CLOEXEC);
     }
     signalPipeInput = ends[1];
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {

@@ -12,8 +12,9 @@ namespace trellis::session {
 // Keeps the terminal's own settings and puts it into raw mode: keys arrive
 // one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13,
 // while the suspend key still stops the process; output does not block, so
-// that a terminal that stops reading cannot hold the program. False when
-// standard input has no terminal settings.
+// that a terminal that stops reading cannot hold the program. False, the
+// terminal untouched, when standard input has no terminal settings or takes
+// none.
 bool takeRawMode();
 // Raw mode again, after a stop has given the terminal back.
 void resumeRawMode();
