@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "screen/screen_wide_keys.h"
 #include "terminal/terminal_handover.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminfo.h"
@@ -38,10 +38,6 @@ TerminalSize currentSize() {
 
 }  // namespace
 
-bool keyCountsAt(TerminalSize size, KeyCode key) {
-    return fitsTheScreens(size) || screenWideAction(key).has_value();
-}
-
 TerminalConsole::Opening TerminalConsole::open() {
     const std::string noTerminal =
         "trellisworth: needs a terminal: standard input and output must be a terminal\n";
@@ -56,15 +52,14 @@ TerminalConsole::Opening TerminalConsole::open() {
 
 // The terminal is taken with the first frame, in the same write.
 TerminalConsole::TerminalConsole(int signalWatch, TerminalCapabilities capabilities)
-    : signalWatch_(signalWatch), unsent_(takeOverSequence(capabilities)), decoder_(capabilities.keys) {
-    terminal_.capabilities = std::move(capabilities);
-    terminal_.size = currentSize();
-}
+    : signalWatch_(signalWatch),
+      output_(capabilities, currentSize()),
+      unsent_(takeOverSequence(capabilities)),
+      input_(std::move(capabilities.keys)) {}
 
 void TerminalConsole::present(const ScreenGrid& grid) {
-    lastFrame_ = grid;
     unsent_ += std::exchange(bells_, {});
-    unsent_ += renderFrame(grid, terminal_);
+    unsent_ += output_.present(grid);
 }
 
 // The bell waits for the next frame, so it sounds in order with what the
@@ -73,12 +68,9 @@ void TerminalConsole::bell() { bells_ += '\a'; }
 
 std::optional<KeyCode> TerminalConsole::readKey(KeyWait wait) {
     send(std::exchange(unsent_, {}));
-    if (keys_.empty()) gatherInput(0);
-    while (wait == KeyWait::Block && keys_.empty()) gatherInput(keyWaitMilliseconds());
-    if (keys_.empty()) return std::nullopt;
-    const KeyCode key = keys_.front();
-    keys_.pop_front();
-    return key;
+    if (!input_.hasKey()) gatherInput(0);
+    while (wait == KeyWait::Block && !input_.hasKey()) gatherInput(keyWaitMilliseconds());
+    return input_.takeKey();
 }
 
 // The hand-back clears the screen and shows the cursor itself, so the
@@ -100,7 +92,7 @@ void TerminalConsole::gatherInput(int timeoutMilliseconds) {
     } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminalLost(0);
     }
-    tellDecoderTheTime();
+    input_.timePassed(Clock::now(), currentSize);
 }
 
 void TerminalConsole::readTerminal() {
@@ -109,33 +101,13 @@ void TerminalConsole::readTerminal() {
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (count <= 0) terminalLost(count == 0 ? 0 : errno);
 
-    const KeyDecoder::Time readAt = Clock::now();
-    std::vector<KeyCode> keys;
-    for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)], readAt, keys);
-    takeKeys(keys);
-}
-
-void TerminalConsole::tellDecoderTheTime() {
-    std::vector<KeyCode> keys;
-    decoder_.timePassed(Clock::now(), keys);
-    takeKeys(keys);
-}
-
-// By the terminal's size as the keys come, not as the program last heard
-// of it: a key typed just after an enlarge may be read before the signal
-// that tells of it, and counts all the same.
-void TerminalConsole::takeKeys(const std::vector<KeyCode>& keys) {
-    if (keys.empty()) return;
-    const TerminalSize sizeNow = currentSize();
-    for (KeyCode key : keys) {
-        if (keyCountsAt(sizeNow, key)) keys_.push_back(key);
-    }
+    input_.bytesRead(std::span(bytes.data(), static_cast<std::size_t>(count)), Clock::now(), currentSize);
 }
 
 // Until the decoder's deadline; without one the wait has no end but a key
 // or a signal.
 int TerminalConsole::keyWaitMilliseconds() const {
-    const std::optional<KeyDecoder::Time> deadline = decoder_.deadline();
+    const std::optional<KeyDecoder::Time> deadline = input_.deadline();
     if (!deadline) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -168,16 +140,13 @@ void TerminalConsole::actOnSignals() {
     }
     if (modeLost) {
         session::resumeRawMode();
-        send(takeOverSequence(terminal_.capabilities));
+        send(takeOverSequence(output_.capabilities()));
     }
     if (pictureLost) repaint();
 }
 
 // At the terminal's size now, and at once, before the next wait for a key.
-void TerminalConsole::repaint() {
-    forgetTerminal(terminal_, currentSize());
-    if (lastFrame_) send(renderFrame(*lastFrame_, terminal_));
-}
+void TerminalConsole::repaint() { send(output_.repaint(currentSize())); }
 
 // All of it, however the terminal takes it in pieces. While the terminal
 // takes none, a signal that ends the program ends it at once, and a stop

@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "terminal/frame_renderer.h"
-#include "terminal/key_decoder.h"
+#include "terminal/console_pieces.h"
 
 namespace trellis {
-
-// While the terminal is too small to show the screens, the keys typed would
-// act unseen: only the keys every screen takes count, Ctrl+C, which ends
-// the program, among them. (Ctrl+Z never comes as a key: the terminal turns
-// it into the stop signal.)
-bool keyCountsAt(TerminalSize size, KeyCode key);
 
 // The console of a real terminal on standard input and output: frames go
 // out as the few bytes that change the picture, keys come in through the
@@ -49,8 +42,6 @@ private:
     // on what came.
     void gatherInput(int timeoutMilliseconds);
     void readTerminal();
-    void tellDecoderTheTime();
-    void takeKeys(const std::vector<KeyCode>& keys);
     int keyWaitMilliseconds() const;
     void actOnSignals();
     void send(std::string_view bytes);
@@ -70,8 +61,7 @@ private:
     [[noreturn]] void terminalLost(int error);
 
     int signalWatch_;
-    TerminalState terminal_;
-    std::optional<ScreenGrid> lastFrame_;
+    FrameOutput output_;
     // What the frames presented since the last wait for a key bring. It
     // goes out just before the next wait, or with the closing bytes at the
     // end, so that a frame and whatever follows it before a key is one
@@ -80,8 +70,7 @@ private:
     std::string bells_;
     // Signals noted while output waited, that do not end the program.
     std::vector<int> heldSignals_;
-    KeyDecoder decoder_;
-    std::deque<KeyCode> keys_;
+    KeyInput input_;
 };
 
 }  // namespace trellis
