@@ -20,6 +20,7 @@ public:
 
     void present(const ScreenGrid& grid) override { frame = grid; }
     void bell() override {}
+    void repaint() override {}
     std::optional<KeyCode> readKey(KeyWait) override { throw Taken{}; }
     [[noreturn]] void endProgram(int) override { throw Taken{}; }
 

@@ -6,8 +6,9 @@
 // table is written from the terminals' side (their tilde codes, the finals
 // of their control sequences and single shifts, the Linux console's
 // forms, the control characters, the standard's table of well-formed UTF-8)
-// and not from the decoder's switches, so a code the decoder maps wrongly
-// or loses is found. For the bytes between presses, the decoder must hand
+// and not from the decoder's table, so a code the decoder maps wrongly or
+// loses is found, and `make test`, which runs the seed inputs, fails when
+// one table changes without the other. For the bytes between presses, the decoder must hand
 // the screens only keys that exist, give up nothing within the second
 // after a byte, hold nothing once it has passed, and make no more keys
 // than it was given bytes.
@@ -219,6 +220,10 @@ void addSingleBytes(std::vector<Press>& presses) {
     // for terminals that keep F10 to themselves.
     presses.push_back({std::string{escape}, {key::Escape}, true});
     presses.push_back({std::string{escape} + '0', {key::F10}});
+    // xterm's Alt+0 by default: "0" with the eighth bit set, the byte B0,
+    // sent in UTF-8 as the degree sign.
+    presses.push_back({"\xb0", {key::F10}});
+    presses.push_back({"\xc2\xb0", {key::F10}});
 }
 
 // Every lead byte of each row with the lowest, a middle and the highest byte

@@ -1,7 +1,7 @@
 // The whole program as a terminal drives it: any bytes, in any reads, with
-// pauses and resizes between them, go through the key decoder into the
-// program loop, with the keys the console drops while the terminal is too
-// small dropped as it drops them. Every frame the program presents is
+// pauses and resizes between them, go through the terminal console's own
+// key input into the program loop, which decodes them and drops the keys
+// that do not count while the terminal is too small. Every frame the program presents is
 // rendered and played on libvterm, which must show it exactly; after every
 // key the screen shown must be the one a model of the screens written
 // apart from the program predicts, on the field it predicts, with the
@@ -18,15 +18,15 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "flow/program.h"
 #include "screen_model.h"
 #include "support/model_ranges.h"
 #include "support/test_console.h"
-#include "terminal/frame_renderer.h"
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_console.h"
+#include "terminal/console_pieces.h"
 #include "viewed_terminal.h"
 
 namespace {
@@ -55,7 +55,10 @@ std::vector<float> fieldsOf(const ProjectionModel& model) {
     return fields;
 }
 
-// A terminal on a script of input. Each step of the input begins with a
+// A terminal on a script of input, under the terminal console's own
+// pieces: its key input decodes the bytes and drops the keys that do not
+// count at the size of the moment, and its frame output sends each frame,
+// and the last one again on a resize. Each step of the input begins with a
 // byte: with its top two bits set it is a resize to the size its low three
 // bits choose; with only the top bit set, a pause of its low six bits times
 // 16 ms, or, for none, long enough for the decoder to give up what it
@@ -64,15 +67,17 @@ std::vector<float> fieldsOf(const ProjectionModel& model) {
 class ScriptedTerminal final : public trellis::Console {
 public:
     ScriptedTerminal(const std::uint8_t* data, std::size_t size, const ProjectionModel& model)
-        : data_(data), size_(size), model_(model), viewed_(terminal_.size, terminal_.capabilities),
-          decoder_(terminal_.capabilities.keys) {}
+        : data_(data), size_(size), model_(model), output_({}, terminalSize_),
+          viewed_(terminalSize_, output_.capabilities()), input_(output_.capabilities().keys) {}
 
     void present(const ScreenGrid& grid) override {
         lastFrame_ = grid;
-        show(grid);
+        show(output_.present(grid));
     }
 
     void bell() override {}
+
+    void repaint() override { show(output_.repaint(terminalSize_)); }
 
     std::optional<KeyCode> readKey(KeyWait wait) override {
         checkModel();
@@ -98,13 +103,17 @@ public:
     bool screensEnded() const { return screens_.ended(); }
 
 private:
-    void show(const ScreenGrid& grid) {
-        if (grid.cursor.row < 1 || grid.cursor.row > trellis::screenRows || grid.cursor.column < 1 ||
-            grid.cursor.column > trellis::screenColumns) {
+    // The bytes the console sends, played on the emulator, which must then
+    // show the last frame exactly.
+    void show(const std::string& bytes) {
+        if (!lastFrame_) return;
+        const trellis::Cursor& cursor = lastFrame_->cursor;
+        if (cursor.row < 1 || cursor.row > trellis::screenRows || cursor.column < 1 ||
+            cursor.column > trellis::screenColumns) {
             fail("the cursor left the screen");
         }
-        viewed_.play(renderFrame(grid, terminal_));
-        viewed_.requireShows(grid);
+        viewed_.play(bytes);
+        viewed_.requireShows(*lastFrame_);
     }
 
     void checkModel() const {
@@ -123,7 +132,7 @@ private:
     // decoder has given up whatever it held.
     bool takeStep() {
         if (at_ == size_) {
-            if (!decoder_.deadline()) return false;
+            if (!input_.deadline()) return false;
             waitOut();
             return true;
         }
@@ -140,52 +149,49 @@ private:
 
     void read(std::size_t count) {
         now_ += std::chrono::milliseconds{3};
-        std::vector<KeyCode> keys;
-        decoder_.timePassed(now_, keys);
-        for (std::size_t index = 0; index < count; ++index) decoder_.feed(data_[at_++], now_, keys);
-        take(keys);
+        input_.timePassed(now_, sizeNow_);
+        input_.bytesRead(std::span(data_ + at_, count), now_, sizeNow_);
+        at_ += count;
+        takeKeys();
     }
 
     void pause(int sixteenths) {
         if (sixteenths == 0) return waitOut();
         now_ += std::chrono::milliseconds{16} * sixteenths;
-        std::vector<KeyCode> keys;
-        decoder_.timePassed(now_, keys);
-        take(keys);
+        input_.timePassed(now_, sizeNow_);
+        takeKeys();
     }
 
     void waitOut() {
-        std::vector<KeyCode> keys;
-        while (const std::optional<KeyDecoder::Time> deadline = decoder_.deadline()) {
+        while (const std::optional<KeyDecoder::Time> deadline = input_.deadline()) {
             now_ = *deadline;
-            decoder_.timePassed(now_, keys);
+            input_.timePassed(now_, sizeNow_);
         }
-        take(keys);
+        takeKeys();
     }
 
-    // The keys the console passes on, as it decides at the size the
-    // terminal has when they come.
-    void take(const std::vector<KeyCode>& keys) {
-        for (KeyCode key : keys) {
-            if (trellis::keyCountsAt(terminal_.size, key)) keys_.push_back({key, terminal_.size});
-        }
+    // The keys the console passed on, each with the size the terminal had
+    // when it came.
+    void takeKeys() {
+        while (const std::optional<KeyCode> key = input_.takeKey()) keys_.push_back({*key, terminalSize_});
     }
 
-    // As the terminal console takes a resize: nothing on the terminal is
-    // known any more, and the last frame is painted afresh.
+    // As the terminal console takes a resize: the last frame painted afresh.
     void resize(TerminalSize size) {
         viewed_.resize(size);
-        forgetTerminal(terminal_, size);
-        if (lastFrame_) show(*lastFrame_);
+        terminalSize_ = size;
+        repaint();
     }
 
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
     const ProjectionModel& model_;
-    trellis::TerminalState terminal_;
+    TerminalSize terminalSize_{};
+    const trellis::KeyInput::SizeNow sizeNow_ = [this] { return terminalSize_; };
+    trellis::FrameOutput output_;
     ViewedTerminal viewed_;
-    KeyDecoder decoder_;
+    trellis::KeyInput input_;
     KeyDecoder::Time now_{};
     // A key, and the size of the terminal when it was typed.
     struct TypedKey {

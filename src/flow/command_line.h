@@ -15,7 +15,8 @@ struct CommandLineAnswer {
     std::string standardError;
 };
 
-// -h/--help, -V/--version, or no argument at all; anything else is a misuse.
+// -h/--help, -V/--version, or no argument at all, "--" ending the options;
+// anything else is a misuse, named on standard error.
 CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments, std::string_view version);
 
 }  // namespace trellis

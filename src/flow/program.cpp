@@ -16,7 +16,7 @@ enum class Step { MainMenu, OpeningBalance, Assumptions, ProjectionAndReports };
 
 Step afterMainMenu(TextScreen& screen, MenuChoice choice) {
     if (choice == MenuChoice::Exit) quitProgram(screen);
-    screen.display = displayStateFor(choice);
+    screen.setDisplay(displayStateFor(choice));
     return Step::OpeningBalance;
 }
 
@@ -43,8 +43,7 @@ void startUp(TextScreen& screen) {
     // Ctrl+C reaches the program as the character 3 whether Caps Lock is on
     // or not; with Alt it arrives behind an Esc and is no interrupt.
     screen.setInterruptHandler([&screen] { quitProgram(screen); });
-    screen.display.normalForeground = colour::LightGrey;
-    screen.display.normalBackground = colour::Black;
+    screen.setDisplay({screen.display().colourMode, colour::LightGrey, colour::Black});
 }
 
 void quitProgram(TextScreen& screen) {

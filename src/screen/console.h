@@ -23,6 +23,9 @@ public:
     virtual void present(const ScreenGrid& grid) = 0;
     // Sounds the bell once, in order with the frames presented.
     virtual void bell() = 0;
+    // Shows the last frame again in whole, whatever the console took itself
+    // to show, as after a resize.
+    virtual void repaint() = 0;
     // The oldest waiting key, if one comes as `wait` allows.
     virtual std::optional<KeyCode> readKey(KeyWait wait) = 0;
     // Ends the run with the exit status once the last frame is shown.

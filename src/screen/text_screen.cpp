@@ -83,12 +83,12 @@ void TextScreen::endProgram(int status) {
     std::terminate();
 }
 
-void TextScreen::useNormalColours() { setColours(display.normalForeground, display.normalBackground); }
+void TextScreen::useNormalColours() { setColours(display_.normalForeground, display_.normalBackground); }
 
 void TextScreen::useFieldColours() { setColours(colour::Black, colour::LightGrey); }
 
 void TextScreen::useStatusColours() {
-    if (display.inColour()) {
+    if (display_.inColour()) {
         setColours(colour::BrightWhite, colour::Brown);
     } else {
         setColours(colour::Black, colour::LightGrey);
@@ -132,13 +132,24 @@ void TextScreen::scrollUp() {
     grid_.cells.back().fill(Cell{' ', foreground_, background_});
 }
 
-// The interrupt key is taken here, so no screen ever sees it.
+// The keys every screen takes are taken here, so no screen ever sees them.
 std::optional<KeyCode> TextScreen::keyForScreens(std::optional<KeyCode> key) {
-    if (key == key::Interrupt && interruptHandler_) {
-        interruptHandler_();
-        return std::nullopt;
-    }
+    if (!key) return key;
+    const std::optional<ScreenWideAction> action = screenWideAction(*key);
+    if (action && actOn(*action)) return std::nullopt;
     return key;
+}
+
+// Whether the action took the key. Until start-up arms the interrupt key,
+// Ctrl+C is a key like any other.
+bool TextScreen::actOn(ScreenWideAction action) {
+    switch (action) {
+    case ScreenWideAction::Interrupt:
+        if (!interruptHandler_) return false;
+        interruptHandler_();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace trellis

@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "screen/console.h"
 #include "screen/key_code.h"
 #include "screen/number_pattern.h"
 #include "screen/screen_grid.h"
+#include "screen/screen_wide_keys.h"
 
 namespace trellis {
 
@@ -56,8 +58,10 @@ public:
     // Shows the last frame and ends the run.
     [[noreturn]] void endProgram(int status);
 
-    // The colour conventions the screens share.
-    DisplayState display;
+    // The display state of the run, and the colour conventions the screens
+    // share, which follow it.
+    const DisplayState& display() const { return display_; }
+    void setDisplay(DisplayState display) { display_ = std::move(display); }
     void useNormalColours();
     void useFieldColours();
     void useStatusColours();
@@ -72,12 +76,14 @@ private:
     void newLine();
     void scrollUp();
     std::optional<KeyCode> keyForScreens(std::optional<KeyCode> key);
+    bool actOn(ScreenWideAction action);
 
     Console& console_;
     ScreenGrid grid_;
     std::uint8_t foreground_ = colour::LightGrey;
     std::uint8_t background_ = colour::Black;
     std::function<void()> interruptHandler_;
+    DisplayState display_;
 };
 
 }  // namespace trellis

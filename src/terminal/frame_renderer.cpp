@@ -616,6 +616,18 @@ std::string showNotice(TerminalState& terminal) {
     return bytes;
 }
 
+// What the terminal shows and where its pen and cursor stand, without the
+// capabilities, which no painting changes and which would make every frame
+// pay for copies of the terminal's strings and keys: they are moved aside
+// for the copy and back.
+TerminalState copyBesidesCapabilities(TerminalState& terminal) {
+    TerminalCapabilities capabilities = std::move(terminal.capabilities);
+    terminal.capabilities = {};
+    TerminalState copy = terminal;
+    terminal.capabilities = std::move(capabilities);
+    return copy;
+}
+
 // However it clears, a repaint erases the screen and writes every cell the
 // clear cannot leave: every character that is no blank, and every blank
 // where the terminal clears in its own colours and the blank has others.
@@ -689,19 +701,21 @@ std::string renderFrame(const ScreenGrid& screensFrame, TerminalState& terminal)
     const ScreenGrid frame = inTerminalColours(screensFrame, terminal.capabilities.colours);
     if (!terminal.shown) return repaint(frame, terminal);
 
-    TerminalState changed = terminal;
-    std::string changeBytes = paintChanges(frame, changed);
+    // The changes are painted on the terminal's state itself; a repaint,
+    // which may prove shorter, starts from the state before them.
+    TerminalState before = copyBesidesCapabilities(terminal);
+    std::string changeBytes = paintChanges(frame, terminal);
     // Typing into a field changes a few cells: painting a whole repaint
     // only to find it longer would take most of the key's time.
     if (changeBytes.size() > leastRepaintBytes(frame, terminal)) {
-        TerminalState repainted = terminal;
-        std::string repaintBytes = repaint(frame, repainted);
+        std::swap(before.capabilities, terminal.capabilities);
+        std::string repaintBytes = repaint(frame, before);
         if (repaintBytes.size() < changeBytes.size()) {
-            terminal = std::move(repainted);
+            terminal = std::move(before);
             return repaintBytes;
         }
+        std::swap(before.capabilities, terminal.capabilities);
     }
-    terminal = std::move(changed);
     return changeBytes;
 }
 

@@ -1,6 +1,9 @@
 #include "terminal/key_decoder.h"
 
+#include <optional>
 #include <utility>
+
+#include "terminal/terminal_keys.h"
 
 namespace trellis {
 namespace {
@@ -21,87 +24,15 @@ bool isParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool isFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// The keys sent as Esc [ number ~. Insert, Del, PgUp, PgDn and F5 to F12 are
-// the same everywhere; Home and End are 1 and 4 on the Linux console, in GNU
-// screen and tmux (and xterm's VT220 keyboard) but 7 and 8 in rxvt, whose F1
-// to F4 are 11 to 14.
-KeyCode tildeKey(int number) {
-    switch (number) {
-    case 1: return key::Home;
-    case 2: return key::Insert;
-    case 3: return key::Del;
-    case 4: return key::End;
-    case 5: return key::PgUp;
-    case 6: return key::PgDn;
-    case 7: return key::Home;
-    case 8: return key::End;
-    case 11: return key::F1;
-    case 12: return key::F2;
-    case 13: return key::F3;
-    case 14: return key::F4;
-    case 15: return key::F5;
-    case 17: return key::F6;
-    case 18: return key::F7;
-    case 19: return key::F8;
-    case 20: return key::F9;
-    case 21: return key::F10;
-    case 23: return key::F11;
-    case 24: return key::F12;
-    default: return key::Unlisted;
-    }
-}
-
-// The cursor keys as a single letter, behind Esc [ in normal cursor mode and
-// behind Esc O in application cursor mode; the keypad with Num Lock off sends
-// the same.
-KeyCode cursorKey(std::uint8_t letter) {
-    switch (letter) {
-    case 'A': return key::Up;
-    case 'B': return key::Down;
-    case 'C': return key::Right;
-    case 'D': return key::Left;
-    case 'H': return key::Home;
-    case 'F': return key::End;
-    default: return key::Unlisted;
-    }
-}
-
-// The letters behind Esc O: F1 to F4, the cursor keys, and the numeric keypad
-// in application keypad mode. There each keypad key has its own letter; rxvt
-// sends them with Num Lock off, so a key stands for its Num Lock off meaning
-// (with Num Lock on it sends the digits themselves).
-KeyCode singleShiftLetterKey(std::uint8_t letter) {
-    switch (letter) {
-    case 'P': return key::F1;
-    case 'Q': return key::F2;
-    case 'R': return key::F3;
-    case 'S': return key::F4;
-    case 'M': return key::Enter;
-    case 'p': return key::Insert;
-    case 'q': return key::End;
-    case 'r': return key::Down;
-    case 's': return key::PgDn;
-    case 't': return key::Left;
-    case 'v': return key::Right;
-    case 'w': return key::Home;
-    case 'x': return key::Up;
-    case 'y': return key::PgUp;
-    case 'n': return key::Del;
-    case 'j': return KeyCode::ordinary('*');
-    case 'k': return KeyCode::ordinary('+');
-    case 'l': return KeyCode::ordinary(',');
-    case 'm': return KeyCode::ordinary('-');
-    case 'o': return KeyCode::ordinary('/');
-    case 'X': return KeyCode::ordinary('=');
-    default: return cursorKey(letter);
-    }
+KeyCode keyOr(KeyForm form, std::uint32_t code, KeyCode otherwise) {
+    return terminalKey(form, code).value_or(otherwise);
 }
 
 }  // namespace
 
 // A described key that cannot be told from a typed key (a lone byte, or
 // bytes without Esc first, such as Del sent as the character 127 that the
-// screens take as Backspace) is left to the built-in table.
+// screens take as Backspace) is left to the table of what terminals send.
 KeyDecoder::KeyDecoder(std::vector<KeySequence> describedKeys) {
     constexpr std::size_t mostMatched = 32;
     for (KeySequence& described : describedKeys) {
@@ -146,47 +77,40 @@ void KeyDecoder::startKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
         held_.stage = Stage::Escape;
         return;
     }
-    // Ctrl+Space: no character of its own.
-    if (byte == 0) return finish(key::Unlisted, keys);
-    // The keypad's Enter as tmux sends it.
-    if (byte == '\n') return finish(key::Enter, keys);
-    if (byte < 0x80) return finish(KeyCode::ordinary(byte), keys);
+    if (byte < 0x80) return finish(keyOr(KeyForm::Character, byte, KeyCode::ordinary(byte)), keys);
 
     // The terminal speaks UTF-8. The range given for the byte after the
     // first keeps out overlong forms, surrogates and code points past
     // U+10FFFF, so only well-formed characters are taken whole.
-    if (byte >= 0xC2 && byte <= 0xDF) return startCharacter(1, 0x80, 0xBF);
-    if (byte == 0xE0) return startCharacter(2, 0xA0, 0xBF);
-    if (byte == 0xED) return startCharacter(2, 0x80, 0x9F);
-    if (byte >= 0xE1 && byte <= 0xEF) return startCharacter(2, 0x80, 0xBF);
-    if (byte == 0xF0) return startCharacter(3, 0x90, 0xBF);
-    if (byte >= 0xF1 && byte <= 0xF3) return startCharacter(3, 0x80, 0xBF);
-    if (byte == 0xF4) return startCharacter(3, 0x80, 0x8F);
+    if (byte >= 0xC2 && byte <= 0xDF) return startCharacter(byte, 1, 0x80, 0xBF);
+    if (byte == 0xE0) return startCharacter(byte, 2, 0xA0, 0xBF);
+    if (byte == 0xED) return startCharacter(byte, 2, 0x80, 0x9F);
+    if (byte >= 0xE1 && byte <= 0xEF) return startCharacter(byte, 2, 0x80, 0xBF);
+    if (byte == 0xF0) return startCharacter(byte, 3, 0x90, 0xBF);
+    if (byte >= 0xF1 && byte <= 0xF3) return startCharacter(byte, 3, 0x80, 0xBF);
+    if (byte == 0xF4) return startCharacter(byte, 3, 0x80, 0x8F);
     // A byte that begins no character (a stray continuation byte, or one
-    // that UTF-8 never uses) is no key a user typed. Passing it on as an
-    // ordinary character would pass it off as a Latin-1 letter; each such
-    // byte is one unlisted key instead.
-    finish(key::Unlisted, keys);
+    // that UTF-8 never uses) is no key a user typed, but for a key of a
+    // terminal that does not speak UTF-8. Passing it on as an ordinary
+    // character would pass it off as a Latin-1 letter; each such byte is one
+    // unlisted key instead.
+    finish(keyOr(KeyForm::EightBitByte, byte, key::Unlisted), keys);
 }
 
 void KeyDecoder::afterEscape(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    switch (byte) {
-    case '[':
+    if (byte == '[') {
         held_.stage = Stage::ControlSequence;
         return;
-    case 'O':
+    }
+    if (byte == 'O') {
         held_.stage = Stage::SingleShift;
         return;
-    case '0':
-        // Esc and then 0, or Alt+0, stands in for F10 on terminals that keep
-        // F10 for their menu.
-        return finish(key::F10, keys);
-    default:
-        // The key as if no Esc had come before it: Esc then Ctrl+C is the
-        // interrupt key, and with Esc Esc [ A (rxvt's Alt+Up) the second Esc
-        // begins the cursor key.
-        startAfresh(byte, keys);
     }
+    if (const std::optional<KeyCode> key = terminalKey(KeyForm::AfterEscape, byte)) return finish(*key, keys);
+    // The key as if no Esc had come before it: Esc then Ctrl+C is the
+    // interrupt key, and with Esc Esc [ A (rxvt's Alt+Up) the second Esc
+    // begins the cursor key.
+    startAfresh(byte, keys);
 }
 
 void KeyDecoder::inControlSequence(std::uint8_t byte, std::vector<KeyCode>& keys) {
@@ -202,10 +126,8 @@ void KeyDecoder::inControlSequence(std::uint8_t byte, std::vector<KeyCode>& keys
 }
 
 void KeyDecoder::inLinuxFunctionKey(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    constexpr KeyCode functionKeys[] = {key::F1, key::F2, key::F3, key::F4, key::F5};
-    if (byte >= 'A' && byte <= 'E') return finish(functionKeys[byte - 'A'], keys);
     bool printable = byte >= 0x20 && byte <= 0x7E;
-    if (printable) return finish(key::Unlisted, keys);
+    if (printable) return finish(keyOr(KeyForm::LinuxFunctionKey, byte, key::Unlisted), keys);
     breakOff(byte, keys);
 }
 
@@ -220,12 +142,15 @@ void KeyDecoder::inCharacter(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte < held_.lowestContinuation || byte > held_.highestContinuation) return breakOff(byte, keys);
     held_.lowestContinuation = 0x80;
     held_.highestContinuation = 0xBF;
+    held_.codePoint = held_.codePoint << 6 | (byte & 0x3Fu);
     --held_.continuationBytesLeft;
-    if (held_.continuationBytesLeft == 0) finish(key::Unlisted, keys);
+    if (held_.continuationBytesLeft == 0) finish(keyOr(KeyForm::Utf8Character, held_.codePoint, key::Unlisted), keys);
 }
 
-void KeyDecoder::startCharacter(int continuationBytes, std::uint8_t lowest, std::uint8_t highest) {
+void KeyDecoder::startCharacter(std::uint8_t lead, int continuationBytes, std::uint8_t lowest, std::uint8_t highest) {
     held_.stage = Stage::Character;
+    // The lead byte's bits of the code point: all below its length marker.
+    held_.codePoint = lead & (0x7Fu >> (continuationBytes + 1));
     held_.continuationBytesLeft = continuationBytes;
     held_.lowestContinuation = lowest;
     held_.highestContinuation = highest;
@@ -244,14 +169,14 @@ void KeyDecoder::takeParameter(std::uint8_t byte) {
 
 KeyCode KeyDecoder::controlSequenceKey(std::uint8_t finalByte) const {
     if (held_.otherParameters) return key::Unlisted;
-    if (finalByte == '~') return tildeKey(held_.number);
+    if (finalByte == '~') return keyOr(KeyForm::Tilde, static_cast<std::uint32_t>(held_.number), key::Unlisted);
     if (held_.numberGiven) return key::Unlisted;
-    return cursorKey(finalByte);
+    return keyOr(KeyForm::ControlSequence, finalByte, key::Unlisted);
 }
 
 KeyCode KeyDecoder::singleShiftKey(std::uint8_t finalByte) const {
     if (held_.numberGiven || held_.otherParameters) return key::Unlisted;
-    return singleShiftLetterKey(finalByte);
+    return keyOr(KeyForm::SingleShift, finalByte, key::Unlisted);
 }
 
 void KeyDecoder::beginKey() {

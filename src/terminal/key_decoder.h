@@ -20,8 +20,10 @@ namespace trellis {
 // second apart over a slow link, and Esc then any other key is that key,
 // as if the Esc had not been pressed.
 //
-// Every key press becomes exactly one key code: an escape sequence or a
-// multi-byte UTF-8 character that no screen compares is consumed whole as
+// Every key press becomes exactly one key code: the state machine reads a
+// key's bytes to the end of their form, and the table of what terminals
+// send (`terminalKeys`) names the key. An escape sequence or a multi-byte
+// UTF-8 character that no screen compares is consumed whole as
 // `key::Unlisted`, so its bytes never reach a screen as loose characters.
 // What is held between bytes is a fixed handful of fields, so no stream of
 // bytes can make it grow.
@@ -32,8 +34,8 @@ public:
     using Time = Clock::time_point;
 
     KeyDecoder() = default;
-    // Beside its own table, the decoder knows the keys as the terminal's
-    // description says it sends them, where they begin with Esc and end as
+    // Beside the table of what terminals send, the decoder knows the keys
+    // as the terminal's description says it sends them, where they begin with Esc and end as
     // an escape sequence ends; the first of them named for a sequence wins.
     explicit KeyDecoder(std::vector<KeySequence> describedKeys);
 
@@ -67,7 +69,7 @@ private:
     void inSingleShift(std::uint8_t byte, std::vector<KeyCode>& keys);
     void inCharacter(std::uint8_t byte, std::vector<KeyCode>& keys);
 
-    void startCharacter(int continuationBytes, std::uint8_t lowest, std::uint8_t highest);
+    void startCharacter(std::uint8_t lead, int continuationBytes, std::uint8_t lowest, std::uint8_t highest);
     // The bytes of the key being read, matched against the described keys.
     void beginKey();
     void match(std::uint8_t byte);
@@ -99,7 +101,9 @@ private:
         int number = 0;
         bool numberGiven = false;
         bool otherParameters = false;
-        // The UTF-8 bytes still to come, and the range the next one must be in.
+        // The UTF-8 character so far, the bytes still to come, and the range
+        // the next one must be in.
+        std::uint32_t codePoint = 0;
         int continuationBytesLeft = 0;
         std::uint8_t lowestContinuation = 0;
         std::uint8_t highestContinuation = 0;

@@ -1,6 +1,7 @@
 #include "terminal/terminal_console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,10 +38,6 @@ TerminalSize currentSize() {
 
 }  // namespace
 
-bool keyCountsAt(TerminalSize size, KeyCode key) {
-    return fitsTheScreens(size) || key == key::Interrupt;
-}
-
 TerminalConsole::Opening TerminalConsole::open() {
     const std::string noTerminal =
         "trellisworth: needs a terminal: standard input and output must be a terminal\n";
@@ -52,15 +52,14 @@ TerminalConsole::Opening TerminalConsole::open() {
 
 // The terminal is taken with the first frame, in the same write.
 TerminalConsole::TerminalConsole(int signalWatch, TerminalCapabilities capabilities)
-    : signalWatch_(signalWatch), unsent_(takeOverSequence(capabilities)), decoder_(capabilities.keys) {
-    terminal_.capabilities = std::move(capabilities);
-    terminal_.size = currentSize();
-}
+    : signalWatch_(signalWatch),
+      output_(capabilities, currentSize()),
+      unsent_(takeOverSequence(capabilities)),
+      input_(std::move(capabilities.keys)) {}
 
 void TerminalConsole::present(const ScreenGrid& grid) {
-    lastFrame_ = grid;
     unsent_ += std::exchange(bells_, {});
-    unsent_ += renderFrame(grid, terminal_);
+    unsent_ += output_.present(grid);
 }
 
 // The bell waits for the next frame, so it sounds in order with what the
@@ -69,12 +68,9 @@ void TerminalConsole::bell() { bells_ += '\a'; }
 
 std::optional<KeyCode> TerminalConsole::readKey(KeyWait wait) {
     send(std::exchange(unsent_, {}));
-    if (keys_.empty()) gatherInput(0);
-    while (wait == KeyWait::Block && keys_.empty()) gatherInput(keyWaitMilliseconds());
-    if (keys_.empty()) return std::nullopt;
-    const KeyCode key = keys_.front();
-    keys_.pop_front();
-    return key;
+    if (!input_.hasKey()) gatherInput(0);
+    while (wait == KeyWait::Block && !input_.hasKey()) gatherInput(keyWaitMilliseconds());
+    return input_.takeKey();
 }
 
 // The hand-back clears the screen and shows the cursor itself, so the
@@ -89,44 +85,29 @@ void TerminalConsole::gatherInput(int timeoutMilliseconds) {
     if (!heldSignals_.empty()) actOnSignals();
     std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {signalWatch_, POLLIN, 0}}};
     const int ready = poll(watched.data(), watched.size(), timeoutMilliseconds);
-    if (ready < 0 && errno != EINTR && errno != EAGAIN) terminalLost();
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) terminalLost(errno);
     if (ready > 0 && (watched[1].revents & POLLIN) != 0) actOnSignals();
     if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
         readTerminal();
     } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        terminalLost();
+        terminalLost(0);
     }
-    tellDecoderTheTime();
+    input_.timePassed(Clock::now(), currentSize);
 }
 
 void TerminalConsole::readTerminal() {
     std::array<std::uint8_t, 256> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (count <= 0) terminalLost();
+    if (count <= 0) terminalLost(count == 0 ? 0 : errno);
 
-    const KeyDecoder::Time readAt = Clock::now();
-    std::vector<KeyCode> keys;
-    for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)], readAt, keys);
-    takeKeys(keys);
-}
-
-void TerminalConsole::tellDecoderTheTime() {
-    std::vector<KeyCode> keys;
-    decoder_.timePassed(Clock::now(), keys);
-    takeKeys(keys);
-}
-
-void TerminalConsole::takeKeys(const std::vector<KeyCode>& keys) {
-    for (KeyCode key : keys) {
-        if (keyCountsAt(terminal_.size, key)) keys_.push_back(key);
-    }
+    input_.bytesRead(std::span(bytes.data(), static_cast<std::size_t>(count)), Clock::now(), currentSize);
 }
 
 // Until the decoder's deadline; without one the wait has no end but a key
 // or a signal.
 int TerminalConsole::keyWaitMilliseconds() const {
-    const std::optional<KeyDecoder::Time> deadline = decoder_.deadline();
+    const std::optional<KeyDecoder::Time> deadline = input_.deadline();
     if (!deadline) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -146,8 +127,7 @@ void TerminalConsole::actOnSignals() {
                 pictureLost = true;
                 break;
             case session::SignalMeaning::Stop:
-                giveTerminalBack({});
-                session::stopProcess();
+                suspend();
                 [[fallthrough]];
             case session::SignalMeaning::Continue:
                 modeLost = true;
@@ -160,41 +140,57 @@ void TerminalConsole::actOnSignals() {
     }
     if (modeLost) {
         session::resumeRawMode();
-        send(takeOverSequence(terminal_.capabilities));
+        send(takeOverSequence(output_.capabilities()));
     }
-    if (pictureLost) {
-        forgetTerminal(terminal_, currentSize());
-        repaint();
-    }
+    if (pictureLost) repaint();
 }
 
-void TerminalConsole::repaint() {
-    if (lastFrame_) send(renderFrame(*lastFrame_, terminal_));
-}
+// At the terminal's size now, and at once, before the next wait for a key.
+void TerminalConsole::repaint() { send(output_.repaint(currentSize())); }
 
 // All of it, however the terminal takes it in pieces. While the terminal
-// takes none, a signal that ends the program ends it at once; the others
-// wait for the next look at the signals.
+// takes none, a signal that ends the program ends it at once, and a stop
+// stops it at once, the rest of the bytes given up with what the terminal
+// had not taken; the others wait for the next look at the signals.
 void TerminalConsole::send(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            awaitRoom();
+            if (awaitRoom() == Waited::Suspended) return;
         } else if (count == 0 || errno != EINTR) {
-            terminalLost();
+            terminalLost(count == 0 ? 0 : errno);
         }
     }
 }
 
-void TerminalConsole::awaitRoom() {
+// The continue that ends a stop taken here is noted as any other, and
+// takes the terminal again and repaints it at the next look at the signals.
+TerminalConsole::Waited TerminalConsole::awaitRoom() {
     std::array<pollfd, 2> watched{{{STDOUT_FILENO, POLLOUT, 0}, {signalWatch_, POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), -1) <= 0 || (watched[1].revents & POLLIN) == 0) return;
+    if (poll(watched.data(), watched.size(), -1) <= 0 || (watched[1].revents & POLLIN) == 0) return Waited::ForRoom;
+    Waited waited = Waited::ForRoom;
     for (int signal : session::takeNotedSignals(signalWatch_)) {
-        if (session::meaningOf(signal) == session::SignalMeaning::End) dieBy(signal);
-        heldSignals_.push_back(signal);
+        switch (session::meaningOf(signal)) {
+        case session::SignalMeaning::End:
+            dieBy(signal);
+        case session::SignalMeaning::Stop:
+            suspend();
+            waited = Waited::Suspended;
+            break;
+        default:
+            heldSignals_.push_back(signal);
+        }
     }
+    return waited;
+}
+
+// Without waiting for the terminal, so that a terminal which has stopped
+// reading cannot put the stop off.
+void TerminalConsole::suspend() {
+    session::releaseTerminalAtOnce();
+    session::stopProcess();
 }
 
 std::vector<int> TerminalConsole::takeNotedSignals() {
@@ -204,8 +200,7 @@ std::vector<int> TerminalConsole::takeNotedSignals() {
     return signals;
 }
 
-// In whole, for a stop as for the program's end, after `before` and in
-// the same write.
+// In whole, at the program's end, after `before` and in the same write.
 void TerminalConsole::giveTerminalBack(std::string before) {
     before += session::releaseBytes();
     send(before);
@@ -219,10 +214,20 @@ void TerminalConsole::dieBy(int signal) {
     session::dieBy(signal);
 }
 
-// A hung-up terminal reads as an end of input or an error, for ever: the
-// program has no one left to serve.
-void TerminalConsole::terminalLost() {
+// A hung-up terminal reads as ended or failing, for ever. Where it is the
+// program's controlling terminal the kernel sends the hang-up signal to the
+// session's leader alone, after marking the terminal: whichever the program
+// meets first, it ends by that signal, as a shell expects of a closed
+// terminal. A terminal lost otherwise (one that is not the controlling
+// terminal and went, or whose input cannot be read) ends it as a failure,
+// said in one line where standard error still goes somewhere.
+void TerminalConsole::terminalLost(int error) {
+    if (session::controllingTerminalHungUp()) dieBy(SIGHUP);
     session::releaseTerminalAtOnce();
+    const std::string said =
+        "trellisworth: lost the terminal: " + std::string(error == 0 ? "its input ended" : std::strerror(error)) + "\n";
+    // Nothing is left to tell should this fail too.
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said.data(), said.size());
     std::exit(EXIT_FAILURE);
 }
 

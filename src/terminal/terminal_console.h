@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "terminal/frame_renderer.h"
-#include "terminal/key_decoder.h"
+#include "terminal/console_pieces.h"
 
 namespace trellis {
-
-// While the terminal is too small to show the screens, the keys typed would
-// act unseen: only Ctrl+C, which ends the program, counts. (Ctrl+Z never
-// comes as a key: the terminal turns it into the stop signal.)
-bool keyCountsAt(TerminalSize size, KeyCode key);
 
 // The console of a real terminal on standard input and output: frames go
 // out as the few bytes that change the picture, keys come in through the
@@ -37,6 +31,7 @@ public:
 
     void present(const ScreenGrid& grid) override;
     void bell() override;
+    void repaint() override;
     std::optional<KeyCode> readKey(KeyWait wait) override;
     [[noreturn]] void endProgram(int status) override;
 
@@ -47,24 +42,26 @@ private:
     // on what came.
     void gatherInput(int timeoutMilliseconds);
     void readTerminal();
-    void tellDecoderTheTime();
-    void takeKeys(const std::vector<KeyCode>& keys);
     int keyWaitMilliseconds() const;
     void actOnSignals();
-    void repaint();
     void send(std::string_view bytes);
-    // Waits until the terminal takes output again or a signal comes.
-    void awaitRoom();
+    // Waits until the terminal takes output again or a signal comes; says
+    // whether the program was stopped meanwhile, the terminal given back.
+    enum class Waited { ForRoom, Suspended };
+    Waited awaitRoom();
+    // Gives the terminal back and stops the process until it is continued.
+    void suspend();
     // The signals held back while output waited, then those noted since.
     std::vector<int> takeNotedSignals();
     void giveTerminalBack(std::string before);
     // Gives the terminal back and leaves the process to `signal`'s own action.
     [[noreturn]] void dieBy(int signal);
-    [[noreturn]] void terminalLost();
+    // The terminal ended or failed while being read, written or waited
+    // for, with `error` (0 when its input ended).
+    [[noreturn]] void terminalLost(int error);
 
     int signalWatch_;
-    TerminalState terminal_;
-    std::optional<ScreenGrid> lastFrame_;
+    FrameOutput output_;
     // What the frames presented since the last wait for a key bring. It
     // goes out just before the next wait, or with the closing bytes at the
     // end, so that a frame and whatever follows it before a key is one
@@ -73,8 +70,7 @@ private:
     std::string bells_;
     // Signals noted while output waited, that do not end the program.
     std::vector<int> heldSignals_;
-    KeyDecoder decoder_;
-    std::deque<KeyCode> keys_;
+    KeyInput input_;
 };
 
 }  // namespace trellis

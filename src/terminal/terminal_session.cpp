@@ -1,6 +1,7 @@
 #include "terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@ namespace {
 // number into the pipe the program watches.
 termios originalMode{};
 int originalOutputFlags = 0;
+// Whether the terminal is the program's controlling one, as found when the
+// program took it: once it hangs up, nobody's it is any more.
+bool controllingTerminal = false;
 // Whether the program holds the terminal in raw mode, so that there is
 // something to give back.
 volatile std::sig_atomic_t terminalHeld = 0;
@@ -72,13 +76,16 @@ void handle(int signal, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    // Fails only for a number that is no signal or names one no program may
+    // catch, and the session asks for neither.
+    [[maybe_unused]] const int handled = sigaction(signal, &action, nullptr);
 }
 
 // The terminal still turns the suspend key into a stop, but no other key
 // into a signal: Ctrl+C and Ctrl+\ arrive as characters, and Ctrl+C is the
-// program's own way to end.
-void enterRawMode() {
+// program's own way to end. False, the terminal untouched, where it takes
+// no new settings.
+bool enterRawMode() {
     termios raw = originalMode;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
@@ -90,21 +97,25 @@ void enterRawMode() {
     raw.c_cc[VTIME] = 0;
     // Keys typed before the program was ready are kept, not flushed; and
     // the change waits for no output, which a stopped terminal never takes.
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags | O_NONBLOCK);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+    // Fails only for a descriptor that is not open, and this one is the
+    // terminal whose settings were just taken.
+    [[maybe_unused]] const int flagsSet = fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags | O_NONBLOCK);
     terminalHeld = 1;
+    return true;
 }
 
-// As much as the terminal takes without waiting.
-void writeWhatFits(std::string_view bytes) {
+// As much as the terminal takes without waiting; whether that was all.
+bool writeWhatFits(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
         } else if (count == 0 || errno != EINTR) {
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -125,25 +136,39 @@ void keepReleaseBytes(std::string_view bytes) {
 
 std::string_view releaseBytes() { return {releaseBuffer.data(), releaseLength}; }
 
+// A terminal that has stopped reading holds a frame or more not yet
+// shown, which nobody needs once it is given back (a continue repaints the
+// whole screen): that is dropped, and the release bytes go whole in its
+// place. Where the terminal takes no byte at all, held by flow control,
+// only its settings come back.
 void releaseTerminalAtOnce() {
     if (!terminalHeld) return;
-    writeWhatFits(releaseBytes());
+    if (!writeWhatFits(releaseBytes())) {
+        // Fails only where there is nothing to drop.
+        [[maybe_unused]] const int dropped = tcflush(STDOUT_FILENO, TCOFLUSH);
+        writeWhatFits(releaseBytes());
+    }
     restoreTerminalMode();
 }
 
 bool takeRawMode() {
     if (tcgetattr(STDIN_FILENO, &originalMode) != 0) return false;
+    controllingTerminal = tcgetsid(STDIN_FILENO) != -1;
     originalOutputFlags = fcntl(STDOUT_FILENO, F_GETFL);
-    enterRawMode();
-    return true;
+    if (originalOutputFlags < 0) return false;
+    return enterRawMode();
 }
 
-void resumeRawMode() { enterRawMode(); }
+// A terminal that refuses its settings after a continue has hung up or is
+// no longer this program's: the next read of it finds it lost.
+void resumeRawMode() { [[maybe_unused]] const bool taken = enterRawMode(); }
 
+// Giving the terminal back is the last the program does with it: should it
+// refuse, nothing is left to try.
 void restoreTerminalMode() {
     terminalHeld = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
-    fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags);
+    [[maybe_unused]] const int modeSet = tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+    [[maybe_unused]] const int flagsSet = fcntl(STDOUT_FILENO, F_SETFL, originalOutputFlags);
 }
 
 int watchSignals() {
@@ -151,9 +176,11 @@ int watchSignals() {
     // Only a process out of descriptors fails here, before the terminal
     // has been touched.
     if (pipe(ends.data()) != 0) std::abort();
+    // Flags fail only on a descriptor that is not open, and these were just
+    // made.
     for (int end : ends) {
-        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-        fcntl(end, F_SETFD, FD_CLOEXEC);
+        [[maybe_unused]] const int statusSet = fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        [[maybe_unused]] const int closeOnExecSet = fcntl(end, F_SETFD, FD_CLOEXEC);
     }
     signalPipeInput = ends[1];
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
@@ -181,6 +208,16 @@ std::vector<int> takeNotedSignals(int watchDescriptor) {
         if (count <= 0) return signals;
         signals.insert(signals.end(), notes.begin(), notes.begin() + count);
     }
+}
+
+// The kernel marks a terminal hung up as soon as it is, and its other end
+// closing as soon as that happens, before anyone is sent the hang-up
+// signal; either shows in a poll as a hang-up.
+bool controllingTerminalHungUp() {
+    if (!controllingTerminal) return false;
+    std::array<pollfd, 2> ends{{{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}}};
+    if (poll(ends.data(), ends.size(), 0) <= 0) return false;
+    return ((ends[0].revents | ends[1].revents) & POLLHUP) != 0;
 }
 
 void stopProcess() {

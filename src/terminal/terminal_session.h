@@ -12,8 +12,9 @@ namespace trellis::session {
 // Keeps the terminal's own settings and puts it into raw mode: keys arrive
 // one byte at a time, unechoed, Ctrl+C as the character 3 and Enter as 13,
 // while the suspend key still stops the process; output does not block, so
-// that a terminal that stops reading cannot hold the program. False when
-// standard input has no terminal settings.
+// that a terminal that stops reading cannot hold the program. False, the
+// terminal untouched, when standard input has no terminal settings or takes
+// none.
 bool takeRawMode();
 // Raw mode again, after a stop has given the terminal back.
 void resumeRawMode();
@@ -26,8 +27,9 @@ void restoreTerminalMode();
 // way out, a crash included, can reach them. Longer ones are cut short.
 void keepReleaseBytes(std::string_view bytes);
 std::string_view releaseBytes();
-// Gives the terminal back without waiting for it: as much of the release
-// bytes as it takes now, then its own settings. Safe in a signal handler.
+// Gives the terminal back without waiting for it: the release bytes, in
+// place of whatever output it has not taken yet, then its own settings.
+// Safe in a signal handler.
 void releaseTerminalAtOnce();
 
 // What a signal means to the program.
@@ -49,6 +51,12 @@ SignalMeaning meaningOf(int signal);
 int watchSignals();
 // The signals noted since the last call, oldest first.
 std::vector<int> takeNotedSignals(int watchDescriptor);
+
+// Whether the program's controlling terminal has hung up (its window
+// closed, its line dropped): it then reads as ended and takes no output,
+// for good, and the kernel signals the hang-up to the session. A terminal
+// that is not the controlling one sends no such signal when it goes.
+bool controllingTerminalHungUp();
 
 // Stops the process as a Ctrl+Z in the shell would; returns once continued.
 void stopProcess();

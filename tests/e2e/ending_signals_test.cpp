@@ -68,12 +68,28 @@ protected:
         return modeIs(program, program.modeAtStart());
     }
 
-    ProgramInTerminal program{TRELLISWORTH_PROGRAM};
+    static StartOptions afterAShell() {
+        StartOptions options;
+        options.shownBefore = shellScreen;
+        return options;
+    }
+
+    // The alternate screen left: the shell's own screen is back.
+    testing::AssertionResult showsTheShellScreenAgain() {
+        if (!program.waitForRow(1, padded(shellScreen.substr(0, shellScreen.find('\r'))))) {
+            return testing::AssertionFailure() << program.dump();
+        }
+        return testing::AssertionSuccess();
+    }
+
+    static inline const std::string shellScreen = "$ trellisworth\r\n";
+    ProgramInTerminal program{TRELLISWORTH_PROGRAM, afterAShell()};
 };
 
 TEST_P(EndingSignal, GivesTheTerminalBackAndEndsTheProgramByTheSignal) {
     program.signal(signal());
     ASSERT_TRUE(diedWithTheModeRestored());
+    EXPECT_TRUE(showsTheShellScreenAgain());
     EXPECT_TRUE(program.cursor().visible) << program.dump();
     EXPECT_TRUE(program.penIsPlain()) << "colours or attributes left set";
 }
@@ -92,6 +108,24 @@ TEST_P(EndingSignalWhileOutputIsBlocked, EndsTheProgramAtOnceWithTheTerminalMode
     EXPECT_TRUE(died);
 }
 
+using EndingSignalWhileTheTerminalReadsNothing = EndingSignal;
+
+// The terminal has stopped reading and the system's buffer for it is full:
+// what it has not taken is dropped, and the whole hand-back goes in its
+// place, so that once it reads again it shows its own screen, the cursor
+// visible and the colours plain.
+TEST_P(EndingSignalWhileTheTerminalReadsNothing, GivesTheTerminalBackInFull) {
+    program.stopReading();
+    pileUpOutput(program);
+    program.signal(signal());
+    const testing::AssertionResult died = diedWithTheModeRestored();
+    program.resumeReading();
+    ASSERT_TRUE(died);
+    EXPECT_TRUE(showsTheShellScreenAgain());
+    EXPECT_TRUE(program.cursor().visible) << program.dump();
+    EXPECT_TRUE(program.penIsPlain()) << "colours or attributes left set";
+}
+
 std::string placeAndSignal(const testing::TestParamInfo<std::tuple<Place, int>>& info) {
     return (std::get<Place>(info.param) == Place::Field ? "InAField" : "OnAReport") + nameOf(std::get<int>(info.param));
 }
@@ -99,6 +133,10 @@ std::string placeAndSignal(const testing::TestParamInfo<std::tuple<Place, int>>&
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          testing::Combine(testing::Values(Place::Field, Place::Report),
                                           testing::ValuesIn(allEndingSignals())),
+                         placeAndSignal);
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileTheTerminalReadsNothing,
+                         testing::Combine(testing::Values(Place::Report),
+                                          testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGRTMIN, SIGSEGV, SIGABRT)),
                          placeAndSignal);
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalWhileOutputIsBlocked,
                          testing::Combine(testing::Values(Place::Field), testing::ValuesIn(allEndingSignals())),

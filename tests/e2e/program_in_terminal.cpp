@@ -86,9 +86,14 @@ ProgramInTerminal::ProgramInTerminal(const std::string& program, const StartOpti
     const int errorEnd = errors[1];
     const pty::Control control =
         options.session == Session::NotControlling ? pty::Control::NotControlling : pty::Control::Controlling;
-    child_ = pty::startInTerminal(
-        program, slave_, [errorEnd] { return errorEnd < 0 || dup2(errorEnd, STDERR_FILENO) >= 0; }, options.type,
-        options.invocation, control);
+    const bool inputUnreadable = options.inputUnreadable;
+    const auto lastStep = [errorEnd, inputUnreadable] {
+        if (errorEnd >= 0 && dup2(errorEnd, STDERR_FILENO) < 0) return false;
+        if (!inputUnreadable) return true;
+        const int writeOnly = open("/proc/self/fd/0", O_WRONLY | O_NOCTTY);
+        return writeOnly >= 0 && dup2(writeOnly, STDIN_FILENO) >= 0 && close(writeOnly) == 0;
+    };
+    child_ = pty::startInTerminal(program, slave_, lastStep, options.type, options.invocation, control);
     if (errorEnd >= 0) close(errorEnd);
     standardError_ = errors[0];
 }
@@ -131,7 +136,7 @@ void ProgramInTerminal::answer(std::string_view bytes) {
 // Waits up to the timeout for output and takes in all there is; true when
 // there was any.
 bool ProgramInTerminal::pump(std::chrono::milliseconds timeout) {
-    if (master_ < 0) {
+    if (master_ < 0 || !reading_) {
         poll(nullptr, 0, static_cast<int>(timeout.count()));
         return false;
     }
@@ -171,7 +176,7 @@ void ProgramInTerminal::readShellReports() {
 
 void ProgramInTerminal::send(std::string_view bytes) {
     while (!bytes.empty()) {
-        pollfd terminal{master_, POLLIN | POLLOUT, 0};
+        pollfd terminal{master_, static_cast<short>(reading_ ? POLLIN | POLLOUT : POLLOUT), 0};
         if (poll(&terminal, 1, static_cast<int>(patience.count())) <= 0) {
             throw std::runtime_error("the program neither read input nor wrote output for too long");
         }

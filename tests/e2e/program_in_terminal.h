@@ -50,6 +50,9 @@ struct StartOptions {
     std::string shownBefore{};
     // Standard error to a pipe of its own rather than the terminal.
     bool standardErrorApart = false;
+    // Standard input the same terminal opened for writing only, so that
+    // reading it fails while the terminal is there and never hangs up.
+    bool inputUnreadable = false;
     Session session = Session::ProgramAlone;
     // Arguments and environment variables beyond the terminal type, for a
     // program that runs trellisworth in turn.
@@ -110,6 +113,12 @@ public:
     // takes it again.
     void stopOutput();
     void resumeOutput();
+    // The terminal stops reading what the program writes, as a window too
+    // busy to keep up or a stalled link, so that what the program writes
+    // piles up until the system's buffer is full; typing goes on. Reading
+    // again takes in everything that piled up.
+    void stopReading() { reading_ = false; }
+    void resumeReading() { reading_ = true; }
     // Waits until the program has read every byte typed; false if it did
     // not within the timeout.
     bool waitUntilInputTaken(std::chrono::milliseconds timeout = patience);
@@ -150,6 +159,7 @@ private:
     int shellReports_ = -1;
     int shellCommands_ = -1;
     bool stopped_ = false;
+    bool reading_ = true;
     std::optional<Ending> ending_;
     termios modeAtStart_{};
     std::size_t bytesWritten_ = 0;

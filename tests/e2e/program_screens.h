@@ -1,6 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <termios.h>
 
 #include <map>
@@ -80,6 +82,19 @@ inline testing::AssertionResult modeIs(const ProgramInTerminal& session, const t
     const termios now = session.mode();
     if (sameMode(now, expected)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "terminal mode now " << describe(now) << "\nexpected " << describe(expected);
+}
+
+// While the terminal reads nothing: the program made to write its whole
+// screen again and again, by the signal that tells it of a new size, until
+// it has written far more than the system holds for the terminal (a few
+// times 16 KiB), so that it waits with output still to send.
+inline void pileUpOutput(ProgramInTerminal& session) {
+    constexpr int repaints = 80;
+    constexpr int pauseMilliseconds = 3;
+    for (int repaint = 0; repaint < repaints; ++repaint) {
+        session.signal(SIGWINCH);
+        poll(nullptr, 0, pauseMilliseconds);
+    }
 }
 
 }  // namespace trellis::e2e

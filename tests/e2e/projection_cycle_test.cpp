@@ -280,13 +280,14 @@ bool wellFormedAssumptions(const ProgramInTerminal& program) {
 }
 
 // Every byte but Esc, which could begin PgDn or F10 and leave the screen,
-// Ctrl+C, which would end the program, and Ctrl+Z, which would suspend it.
+// B0, which is xterm's Alt+0 (F10) alone or after C2, Ctrl+C, which would
+// end the program, and Ctrl+Z, which would suspend it.
 std::string randomKeys(std::size_t count) {
     std::mt19937 generator(20240229);
     std::string bytes;
     while (bytes.size() < count) {
         const auto byte = static_cast<char>(generator() & 0xFF);
-        if (byte != '\x1b' && byte != '\x03' && byte != '\x1a') bytes += byte;
+        if (byte != '\x1b' && byte != '\xb0' && byte != '\x03' && byte != '\x1a') bytes += byte;
     }
     return bytes;
 }

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "input_screens.h"
@@ -96,6 +97,84 @@ TEST_P(Stopping, GivesTheTerminalBackAndTakesItAgainOnContinue) {
 INSTANTIATE_TEST_SUITE_P(Suspend, Stopping, testing::Values(StopBy::CtrlZ, StopBy::Signal),
                          [](const testing::TestParamInfo<StopBy>& info) {
                              return info.param == StopBy::CtrlZ ? "ByCtrlZ" : "BySIGTSTP";
+                         });
+
+// How the terminal has stopped taking the program's output when Ctrl+Z is
+// typed: it reads nothing, its buffer full; or flow control holds it, and
+// it takes no byte at all.
+enum class Stall { ReadsNothing, FlowControlHeld };
+
+class StoppingWhileOutputWaits : public Suspend, public testing::WithParamInterface<std::tuple<Stall, StopBy>> {
+protected:
+    Stall stalled() const { return std::get<Stall>(GetParam()); }
+
+    void stall() {
+        if (stalled() == Stall::ReadsNothing) {
+            program.stopReading();
+        } else {
+            program.stopOutput();
+        }
+        pileUpOutput(program);
+    }
+
+    void flowAgain() {
+        if (stalled() == Stall::ReadsNothing) {
+            program.resumeReading();
+        } else {
+            program.resumeOutput();
+        }
+    }
+};
+
+// A stop does not wait for the terminal to take what is pending: the
+// program stops with the terminal's mode given back, and the whole
+// hand-back in place of what the terminal had not taken where it takes
+// any; `fg` repaints the whole report. (Ctrl+Z makes the terminal itself
+// drop what it holds; the stop signal sent from elsewhere does not.)
+TEST_P(StoppingWhileOutputWaits, StopsAtOnceAndRepaintsOnContinue) {
+    program.send(support::workedExampleBytes("c"));
+    ASSERT_TRUE(program.waitUntil([this] {
+        return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
+    })) << program.dump();
+    const std::vector<std::string> report = rows();
+    const termios rawMode = program.mode();
+
+    stall();
+    if (std::get<StopBy>(GetParam()) == StopBy::CtrlZ) {
+        program.send(keys::CtrlZ);
+    } else {
+        program.signal(SIGTSTP);
+    }
+    const bool stopped = program.waitUntilStopped();
+    const testing::AssertionResult modeGivenBack = modeIs(program, program.modeAtStart());
+    flowAgain();
+    ASSERT_TRUE(stopped) << program.dump();
+    EXPECT_TRUE(modeGivenBack);
+    if (stalled() == Stall::ReadsNothing) {
+        EXPECT_TRUE(program.waitUntil([&] { return showsShellScreen({"$ make run", "built", "$ "}, {3, 3}); }))
+            << program.dump();
+        EXPECT_TRUE(program.cursor().visible) << program.dump();
+        EXPECT_TRUE(program.penIsPlain());
+    }
+
+    program.bringToForeground();
+    EXPECT_TRUE(program.waitUntil([&] { return sameMode(program.mode(), rawMode); })) << describe(program.mode());
+    EXPECT_TRUE(program.waitUntil([&] { return rows() == report && !program.cursor().visible; })) << program.dump();
+    program.send(keys::CtrlC);
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Suspend, StoppingWhileOutputWaits,
+                         testing::Combine(testing::Values(Stall::ReadsNothing, Stall::FlowControlHeld),
+                                          testing::Values(StopBy::CtrlZ, StopBy::Signal)),
+                         [](const testing::TestParamInfo<std::tuple<Stall, StopBy>>& info) {
+                             const bool readsNothing = std::get<Stall>(info.param) == Stall::ReadsNothing;
+                             const bool byCtrlZ = std::get<StopBy>(info.param) == StopBy::CtrlZ;
+                             return std::string(readsNothing ? "TheTerminalReadsNothing" : "FlowControlHoldsIt") +
+                                    (byCtrlZ ? "ByCtrlZ" : "BySIGTSTP");
                          });
 
 // The terminal's other signal keys are no way out: only Ctrl+C ends it.

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <tuple>
 
 #include "input_screens.h"
@@ -75,6 +77,25 @@ TEST_F(TerminalFault, TooSmallAWindowShowsANoticeUntilItIsLargeEnoughAgain) {
     EXPECT_TRUE(program.waitForRow(20, padded("  Enter Selection: x"))) << program.dump();
 }
 
+// A key typed the instant the window is large enough again counts, however
+// soon the program hears of the new size: each round types a key right
+// after the enlarge, and each key must be echoed.
+TEST_F(TerminalFault, AKeyTypedRightAfterAnEnlargeCounts) {
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        program.resize({20, 60});
+        ASSERT_TRUE(program.waitForRow(1, padded("Please enlarge the terminal to at least 80 x 24", 60)))
+            << program.dump();
+        // Keys the menu echoes and does nothing more for, each unlike the last.
+        constexpr std::string_view echoed = "xyz0123456789";
+        const char typed = echoed[static_cast<std::size_t>(round) % echoed.size()];
+        program.resize({25, 80});
+        program.send(std::string(1, typed));
+        ASSERT_TRUE(program.waitForRow(20, padded("  Enter Selection: " + std::string(1, typed))))
+            << "round " << round << '\n' << program.dump();
+    }
+}
+
 TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     program.resize({40, 120});
     ScreenRows rows;
@@ -92,19 +113,39 @@ TEST_F(TerminalFault, ALargerWindowKeepsTheScreenWholeAtTheTopLeft) {
     EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
-// A closed terminal window takes the program with it: it must end rather
-// than go on reading a terminal that is no longer there. The kernel both
-// makes the terminal read as ended and sends the hang-up signal, in an
-// order nothing fixes: the program ends as a failure when it finds the
-// terminal gone first, or by the hang-up signal when that comes first.
-TEST_F(TerminalFault, AClosedTerminalEndsTheProgram) {
+// A closed terminal window takes the program with it, as the hang-up
+// signal would: the kernel both makes the terminal read as ended and sends
+// the signal to the session's leader, in an order nothing fixes, and the
+// program ends by the signal whichever comes first.
+TEST_F(TerminalFault, AClosedTerminalEndsTheProgramByTheHangUpSignal) {
     program.closeTerminal();
     const std::optional<Ending> ending = program.waitForExit();
     ASSERT_TRUE(ending);
-    const bool failed = ending->status == 1;
-    const bool hungUp = ending->signal == SIGHUP;
-    EXPECT_TRUE(failed || hungUp) << "ended with status " << ending->status.value_or(-1) << ", by signal "
-                                  << ending->signal.value_or(-1);
+    EXPECT_EQ(ending->signal, SIGHUP) << "ended with status " << ending->status.value_or(-1) << ", by signal "
+                                      << ending->signal.value_or(-1);
+}
+
+// A terminal whose input cannot be read, though it is there and never
+// hangs up, is lost all the same: the program gives it back, says so in one
+// line and ends as a failure.
+TEST(LostTerminal, InputThatCannotBeReadEndsTheProgramAsAFailureWithOneLineSaid) {
+    StartOptions options;
+    options.shownBefore = "$ trellisworth\r\n";
+    options.standardErrorApart = true;
+    options.inputUnreadable = true;
+    ProgramInTerminal program(TRELLISWORTH_PROGRAM, options);
+    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
+    program.send("x");
+    const std::optional<Ending> ending = program.waitForExit();
+    ASSERT_TRUE(ending) << program.dump();
+    EXPECT_EQ(ending->status, 1) << "ended by signal " << ending->signal.value_or(-1);
+    const std::string said = program.standardError();
+    EXPECT_TRUE(said.starts_with("trellisworth: lost the terminal: ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.ends_with("\n")) << said;
+    EXPECT_TRUE(modeIs(program, program.modeAtStart()));
+    EXPECT_EQ(program.rowText(1), padded("$ trellisworth")) << program.dump();
+    EXPECT_TRUE(program.cursor().visible);
 }
 
 }  // namespace

@@ -172,6 +172,23 @@ TEST_F(KeysAtHumanSpeed, EscAndFiveInOneReadTypesFive) {
         << program.dump();
 }
 
+// Alt+0 as xterm and uxterm send it by default, "0" with its eighth bit
+// set: the degree sign in UTF-8, or the byte itself. Either is F10.
+class XtermAltZero : public KeysAtHumanSpeed, public testing::WithParamInterface<std::string_view> {};
+
+TEST_P(XtermAltZero, IsF10) {
+    program.send("9");
+    ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      9"; }))
+        << program.dump();
+    program.send(GetParam());
+    EXPECT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n):"))) << program.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, XtermAltZero, testing::Values("\xc2\xb0", "\xb0"),
+                         [](const testing::TestParamInfo<std::string_view>& info) {
+                             return info.param.size() == 2 ? "InUtf8" : "AsTheEightBitByte";
+                         });
+
 // Below 80 x 24 nothing the keys did could be seen: they are dropped, and
 // only Ctrl+C acts.
 TEST(TooSmallATerminal, DropsKeysAndEndsByCtrlCWithTheShellScreenBack) {
@@ -181,7 +198,13 @@ TEST(TooSmallATerminal, DropsKeysAndEndsByCtrlCWithTheShellScreenBack) {
     EXPECT_EQ(program.rowText(3), padded("Ctrl+C ends the program.", 79));
     for (int row = 4; row <= 24; ++row) EXPECT_EQ(program.rowText(row), padded("", 79)) << program.dump();
 
+    // Keys count by the size as they come: these are read while the
+    // terminal is still too small, once they have had the time of a repaint
+    // to reach the program.
     program.send("c5");
+    program.resize({24, 78});
+    ASSERT_TRUE(program.waitForRow(2, padded("It is 78 x 24 now.", 78))) << program.dump();
+    ASSERT_TRUE(program.waitUntilInputTaken());
     program.resize({25, 80});
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
 

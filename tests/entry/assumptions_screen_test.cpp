@@ -61,7 +61,7 @@ Assumptions passing() {
 
 class AssumptionsScreenTest : public testing::Test {
 protected:
-    AssumptionsScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
+    AssumptionsScreenTest() { screen.setDisplay({"Y", colour::BrightWhite, colour::Blue}); }
 
     std::optional<FieldExit> run() {
         return untilScriptEnds([this] { return assumptionsScreen.run(); });
@@ -129,7 +129,7 @@ TEST_F(AssumptionsScreenTest, DrawsTheAssumptionsFromTheModel) {
 }
 
 TEST_F(AssumptionsScreenTest, DrawsZerosOnAFreshModelInMonochrome) {
-    screen.display = {"N", colour::LightGrey, colour::Black};
+    screen.setDisplay({"N", colour::LightGrey, colour::Black});
     EXPECT_EQ(run(), std::nullopt);
 
     expectPicture(screen,

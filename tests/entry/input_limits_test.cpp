@@ -111,7 +111,7 @@ TEST(InputLimits, RefuseInTheirFixedOrder) {
         SCOPED_TRACE(limit.name);
         TestConsole console;
         TextScreen screen(console);
-        screen.display = {"Y", colour::BrightWhite, colour::Blue};
+        screen.setDisplay({"Y", colour::BrightWhite, colour::Blue});
         ProjectionModel model;
         model.assumptions = limit.assumptions;
         console.type({key::F10});  // dismisses a message, if one is shown
@@ -158,7 +158,7 @@ TEST(InputLimits, AnyKeyDismissesTheSalesMessage) {
     for (KeyCode dismiss : {key::F10, key::PgDn, key::Del, key::Enter, k('q'), key::Escape, key::Unlisted}) {
         TestConsole console;
         TextScreen screen(console);
-        screen.display = {"N", colour::LightGrey, colour::Black};
+        screen.setDisplay({"N", colour::LightGrey, colour::Black});
         ProjectionModel model;
         model.assumptions = with(999999, 1);
         console.type({dismiss, k('7')});
@@ -184,7 +184,7 @@ TEST(InputLimits, AnyKeyDismissesTheSalesMessage) {
 TEST(InputLimits, SalesMessageIsInTheStatusColours) {
     TestConsole console;
     TextScreen screen(console);
-    screen.display = {"Y", colour::BrightWhite, colour::Blue};
+    screen.setDisplay({"Y", colour::BrightWhite, colour::Blue});
     ProjectionModel model;
     model.assumptions = with(999999, 1);
     console.type({k('q')});

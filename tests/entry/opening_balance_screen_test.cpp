@@ -32,7 +32,7 @@ const std::vector<NumberCells> amountCells = [] {
 
 class OpeningBalanceScreenTest : public testing::Test {
 protected:
-    OpeningBalanceScreenTest() { screen.display = {"Y", colour::BrightWhite, colour::Blue}; }
+    OpeningBalanceScreenTest() { screen.setDisplay({"Y", colour::BrightWhite, colour::Blue}); }
 
     // Runs the screen on the keys typed so far; nothing when it was still
     // waiting for a key at the end of the script.
@@ -112,7 +112,7 @@ TEST_F(OpeningBalanceScreenTest, DrawsTheSheetFromTheModel) {
 }
 
 TEST_F(OpeningBalanceScreenTest, DrawsZerosInMonochrome) {
-    screen.display = {"N", colour::LightGrey, colour::Black};
+    screen.setDisplay({"N", colour::LightGrey, colour::Black});
     EXPECT_EQ(run(), std::nullopt);
 
     const std::string zero = "      0";
@@ -309,7 +309,7 @@ TEST_F(OpeningBalanceScreenTest, InputOkEchoesItsKeysAndWaitsForYesOrNo) {
         SCOPED_TRACE(answer.echo);
         TestConsole answerConsole;
         TextScreen answerScreen(answerConsole);
-        answerScreen.display = screen.display;
+        answerScreen.setDisplay(screen.display());
         OpeningBalanceScreen answered(answerScreen, model);
         answerConsole.type({key::F10});
         answerConsole.pendingKeys.insert(answerConsole.pendingKeys.end(), answer.keys.begin(), answer.keys.end());

@@ -30,7 +30,7 @@ struct NumberCells {
 // A cell's colours as one letter: n normal, f field (0 on 7), s status,
 // ? anything else. In monochrome the status colours are the field colours.
 inline char colourLetter(const TextScreen& screen, const Cell& cell) {
-    const DisplayState& display = screen.display;
+    const DisplayState& display = screen.display();
     if (cell.foreground == display.normalForeground && cell.background == display.normalBackground) return 'n';
     if (display.inColour() && cell.foreground == colour::BrightWhite && cell.background == colour::Brown) return 's';
     if (cell.foreground == colour::Black && cell.background == colour::LightGrey) return display.inColour() ? 'f' : 's';
@@ -53,7 +53,7 @@ inline void expectPicture(const TextScreen& screen, const std::vector<std::strin
             for (const NumberCells& cells : numbers) {
                 if (cells.holds(row, column)) number = &cells;
             }
-            const bool monochromeField = !screen.display.inColour();
+            const bool monochromeField = !screen.display().inColour();
             char expected = 'n';
             if (row == 24) expected = 's';
             if (number && number->inFieldColours) expected = monochromeField ? 's' : 'f';

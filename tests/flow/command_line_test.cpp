@@ -50,17 +50,51 @@ TEST(CommandLine, VersionNamesTheProgramAndTheVersionGiven) {
     }
 }
 
-TEST(CommandLine, AnyOtherArgumentIsAMisuseAnsweredByOneLineOfUsage) {
-    const std::vector<std::vector<std::string_view>> misuses = {
-        {"--bogus"}, {"-x"}, {"figures.txt"}, {""}, {"-"}, {"--"}, {"--help", "--version"}, {"-h", "extra"},
-        {"--Help"},  {"-hV"}, {"--version=1"}, {"help"}, {"-v"}};
-    for (const auto& arguments : misuses) {
-        const CommandLineAnswer misuse = answer(arguments);
-        const std::string shown = arguments.empty() ? "" : std::string(arguments.front());
-        EXPECT_FALSE(misuse.runProgram) << shown;
-        EXPECT_EQ(misuse.exitStatus, 2) << shown;
-        EXPECT_EQ(misuse.standardOutput, "") << shown;
-        EXPECT_EQ(misuse.standardError, "usage: trellisworth [-h | --help | -V | --version]\n") << shown;
+TEST(CommandLine, TheEndOfTheOptionsRunsTheProgramAsNoArgumentDoes) {
+    const CommandLineAnswer ended = answer({"--"});
+    EXPECT_TRUE(ended.runProgram);
+    EXPECT_EQ(ended.standardOutput, "");
+    EXPECT_EQ(ended.standardError, "");
+}
+
+TEST(CommandLine, OfSeveralRightOptionsTheFirstAnswers) {
+    EXPECT_EQ(answer({"--version", "-h"}).standardOutput, "trellisworth 4.5.6\n");
+    EXPECT_TRUE(answer({"-h", "--"}).standardOutput.starts_with("usage: "));
+    EXPECT_EQ(answer({"--help", "--version"}).exitStatus, 0);
+}
+
+// The first wrong argument is named, with where to look, on one line of
+// standard error; nothing runs.
+TEST(CommandLine, AWrongArgumentIsNamedWithAPointerToTheHelp) {
+    struct Misuse {
+        std::vector<std::string_view> arguments;
+        std::string_view said;
+    };
+    const Misuse misuses[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--Help"}, "unknown option '--Help'"},
+        {{"-hV"}, "unknown option '-hV'"},
+        {{"--version=1"}, "unknown option '--version=1'"},
+        {{"-v"}, "unknown option '-v'"},
+        {{"-h", "--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus", "--other"}, "unknown option '--bogus'"},
+        {{"--\x1b[2J"}, "unknown option '--?[2J'"},
+        {{"figures.txt"}, "unexpected argument 'figures.txt'"},
+        {{"help"}, "unexpected argument 'help'"},
+        {{""}, "unexpected argument ''"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"-h", "extra"}, "unexpected argument 'extra'"},
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"--", "--"}, "unexpected argument '--'"},
+    };
+    for (const Misuse& misuse : misuses) {
+        const CommandLineAnswer answered = answer(misuse.arguments);
+        const std::string shown(misuse.said);
+        EXPECT_FALSE(answered.runProgram) << shown;
+        EXPECT_EQ(answered.exitStatus, 2) << shown;
+        EXPECT_EQ(answered.standardOutput, "") << shown;
+        EXPECT_EQ(answered.standardError, "trellisworth: " + shown + "; try 'trellisworth --help'\n");
     }
 }
 

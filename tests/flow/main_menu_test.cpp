@@ -93,19 +93,19 @@ TEST_F(MainMenuTest, ColourAndMonoSetTheDisplayStateInEitherCase) {
         EXPECT_EQ(runMenu(), c.choice) << c.keys;
 
         // The program loop sets the display state the choice stands for.
-        screen.display = {};
+        screen.setDisplay({});
         console.type(c.keys);
         ProjectionModel model;
         EXPECT_THROW(runProgram(screen, model), ScriptEnded) << c.keys;
-        EXPECT_EQ(screen.display.colourMode, c.mode) << c.keys;
-        EXPECT_EQ(screen.display.normalForeground, c.foreground) << c.keys;
-        EXPECT_EQ(screen.display.normalBackground, c.background) << c.keys;
+        EXPECT_EQ(screen.display().colourMode, c.mode) << c.keys;
+        EXPECT_EQ(screen.display().normalForeground, c.foreground) << c.keys;
+        EXPECT_EQ(screen.display().normalBackground, c.background) << c.keys;
     }
 }
 
 TEST_F(MainMenuTest, ExitEndsTheRunWithAClearedScreenInSevenOnZero) {
     for (std::string_view keys : {"E", "e"}) {
-        screen.display = {"Y", colour::BrightWhite, colour::Blue};
+        screen.setDisplay({"Y", colour::BrightWhite, colour::Blue});
         console.type(keys);
         try {
             ProjectionModel model;
@@ -127,7 +127,7 @@ TEST_F(MainMenuTest, TheInterruptKeyEndsTheRunFromTheMenu) {
 }
 
 TEST_F(MainMenuTest, RedrawsInTheNormalColoursOfTheLastMode) {
-    screen.display = {"Y", colour::BrightWhite, colour::Blue};
+    screen.setDisplay({"Y", colour::BrightWhite, colour::Blue});
     EXPECT_EQ(runMenu(), std::nullopt);
     EXPECT_EQ(screen.grid().at(2, 2), (Cell{'T', colour::BrightWhite, colour::Blue}));
     EXPECT_EQ(screen.grid().at(25, 80).background, colour::Blue);

@@ -140,8 +140,8 @@ TEST_F(ProgramLoopTest, RecycleClearsTheModelAndShowsTheMenuInTheLastModesColour
     console.type({key::End});
     run();
     EXPECT_TRUE(rowHas(2, "TRELLISWORTHLEDGER"));
-    EXPECT_EQ(screen.grid().at(2, 2).background, screen.display.normalBackground);
-    EXPECT_TRUE(screen.display.inColour());
+    EXPECT_EQ(screen.grid().at(2, 2).background, screen.display().normalBackground);
+    EXPECT_TRUE(screen.display().inColour());
     EXPECT_EQ(model.opening.cash, 0);
     EXPECT_EQ(model.assumptions.priorYearSales, 0);
     EXPECT_EQ(model.balance(BalanceRow::cash, 1), 0);

@@ -221,7 +221,7 @@ protected:
     void checkRow25(const ScreenGrid& frame) {
         for (int column = 1; column <= screenColumns; ++column) {
             const Cell& cell = frame.at(screenRows, column);
-            if (cell != Cell{' ', screen.display.normalForeground, screen.display.normalBackground}) {
+            if (cell != Cell{' ', screen.display().normalForeground, screen.display().normalBackground}) {
                 fault("row 25 was written at column " + std::to_string(column));
                 return;
             }

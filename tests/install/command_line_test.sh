@@ -1,12 +1,14 @@
 #!/bin/sh
 # The options answer before the terminal is touched, off a terminal and on
 # one alike: --help and --version on standard output with status 0, anything
-# else with one line of usage on standard error and status 2.
+# else named in one line on standard error with status 2; "--" ends the
+# options, so the program runs and, off a terminal, refuses to start.
 set -eu
 program=$1
 version=$2
 . "$(dirname "$0")/checks.sh"
 usage="usage: trellisworth [-h | --help | -V | --version]"
+bogus="trellisworth: unknown option '--bogus'; try 'trellisworth --help'"
 escape=$(printf '\033')
 
 # Off a terminal: arguments, then the status and the first line of standard
@@ -25,9 +27,10 @@ off_terminal 0 "$usage" "" --help
 off_terminal 0 "$usage" "" -h
 off_terminal 0 "trellisworth $version" "" --version
 off_terminal 0 "trellisworth $version" "" -V
-off_terminal 2 "" "$usage" --bogus
-off_terminal 2 "" "$usage" figures.txt
-off_terminal 2 "" "$usage" --help --version
+off_terminal 2 "" "$bogus" --bogus
+off_terminal 2 "" "trellisworth: unexpected argument 'figures.txt'; try 'trellisworth --help'" figures.txt
+off_terminal 0 "$usage" "" --help --version
+off_terminal 1 "" "trellisworth: needs a terminal: standard input and output must be a terminal" --
 "$program" --help | grep -q "man trellisworth" || fail "--help does not say where the manual is"
 [ "$("$program" --version | wc -l)" -eq 1 ] || fail "--version prints more than one line"
 
@@ -54,7 +57,7 @@ on_terminal() {
 if command -v script >/dev/null 2>&1; then
     on_terminal 0 "$usage" --help
     on_terminal 0 "trellisworth $version" -V
-    on_terminal 2 "$usage" --bogus
+    on_terminal 2 "$bogus" --bogus
 else
     echo "no script(1) here: the options go unchecked on a terminal"
 fi

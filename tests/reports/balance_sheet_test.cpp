@@ -16,7 +16,7 @@ constexpr double below = -std::numeric_limits<double>::infinity();
 class BalanceSheetTest : public ReportTest {
 protected:
     void SetUp() override {
-        screen.display = {"Y", colour::BrightWhite, colour::Blue};
+        screen.setDisplay({"Y", colour::BrightWhite, colour::Blue});
         drawEarlierScreen(screen);
     }
 

@@ -31,7 +31,7 @@ class ReportFrame : public ReportTest,
 // draws its rows in the normal colours, waiting with the cursor hidden.
 TEST_P(ReportFrame, StatusLineNormalColoursAndAHiddenCursor) {
     const auto& [report, mode] = GetParam();
-    screen.display = mode.display;
+    screen.setDisplay(mode.display);
     drawEarlierScreen(screen);
     console.type({key::End});
 

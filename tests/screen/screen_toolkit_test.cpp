@@ -15,7 +15,7 @@ constexpr StatusLine sampleLine =
 class ScreenToolkitTest : public testing::Test {
 protected:
     ScreenToolkitTest() {
-        screen.display = {"Y", colour::BrightWhite, colour::Blue};
+        screen.setDisplay({"Y", colour::BrightWhite, colour::Blue});
         // Another screen's field colours are still selected, so opening a
         // screen must select the normal colours itself.
         screen.useFieldColours();

@@ -164,8 +164,6 @@ struct ColourCase {
 };
 
 TEST_F(TextScreenTest, ColourHelpersFollowTheDisplayMode) {
-    screen.display.normalForeground = colour::BrightWhite;
-    screen.display.normalBackground = colour::Blue;
     const ColourCase cases[] = {
         {"useStatusColours", "Y", &TextScreen::useStatusColours, colour::BrightWhite, colour::Brown},
         {"useStatusColours", "N", &TextScreen::useStatusColours, colour::Black, colour::LightGrey},
@@ -175,7 +173,7 @@ TEST_F(TextScreenTest, ColourHelpersFollowTheDisplayMode) {
         {"useNormalColours", "N", &TextScreen::useNormalColours, colour::BrightWhite, colour::Blue},
     };
     for (const ColourCase& row : cases) {
-        screen.display.colourMode = row.colourMode;
+        screen.setDisplay({row.colourMode, colour::BrightWhite, colour::Blue});
         (screen.*row.use)();
         screen.moveTo(1, 1);
         screen.write("c");

@@ -27,6 +27,8 @@ void TestConsole::present(const ScreenGrid& grid) {
 
 void TestConsole::bell() { ++bells; }
 
+void TestConsole::repaint() { ++repaints; }
+
 std::optional<KeyCode> TestConsole::readKey(KeyWait wait) {
     if (pendingKeys.empty()) {
         if (wait == KeyWait::Block) throw ScriptEnded{};

@@ -55,11 +55,13 @@ public:
 
     void present(const ScreenGrid& grid) override;
     void bell() override;
+    void repaint() override;
     std::optional<KeyCode> readKey(KeyWait wait) override;
     [[noreturn]] void endProgram(int status) override;
 
     int bells = 0;
     int frames = 0;
+    int repaints = 0;
     std::optional<ScreenGrid> lastFrame;
     std::deque<KeyCode> pendingKeys;
 };

@@ -243,7 +243,7 @@ std::vector<Colours> pairsTheScreensUse() {
         if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
     };
     for (MenuChoice mode : {MenuChoice::Colour, MenuChoice::Monochrome}) {
-        screen.display = displayStateFor(mode);
+        screen.setDisplay(displayStateFor(mode));
         for (auto use : {&TextScreen::useNormalColours, &TextScreen::useFieldColours, &TextScreen::useStatusColours,
                          &TextScreen::useHotKeyColours}) {
             note(use);

@@ -1,4 +1,5 @@
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -70,64 +71,34 @@ struct Sample {
     Keys keys;
 };
 
-const Sample samples[] = {
-    {"xterm, VTE", "\033[A", {key::Up}},
-    {"xterm, VTE", "\033[B", {key::Down}},
-    {"xterm, VTE", "\033[C", {key::Right}},
-    {"xterm, VTE", "\033[D", {key::Left}},
-    {"xterm, VTE", "\033[H", {key::Home}},
-    {"xterm, VTE, keypad End with Num Lock off", "\033[F", {key::End}},
-    {"xterm, VTE, application cursor mode", "\033OA", {key::Up}},
-    {"xterm, VTE, application cursor mode", "\033OB", {key::Down}},
-    {"xterm, VTE, application cursor mode", "\033OC", {key::Right}},
-    {"xterm, VTE, application cursor mode", "\033OD", {key::Left}},
-    {"xterm, VTE, application cursor mode", "\033OH", {key::Home}},
-    {"xterm, VTE, application cursor mode, keypad End", "\033OF", {key::End}},
-    {"xterm, VTE", "\033[2~", {key::Insert}},
-    {"xterm, VTE, Del and keypad Del with Num Lock off", "\033[3~", {key::Del}},
-    {"xterm, VTE", "\033[5~", {key::PgUp}},
-    {"xterm, VTE, PgDn and keypad PgDn with Num Lock off", "\033[6~", {key::PgDn}},
-    {"xterm, VTE", "\033OP", {key::F1}},
-    {"xterm, VTE", "\033OQ", {key::F2}},
-    {"xterm, VTE", "\033OR", {key::F3}},
-    {"xterm, VTE", "\033OS", {key::F4}},
-    {"xterm, VTE, rxvt", "\033[15~", {key::F5}},
-    {"xterm, VTE, rxvt, Linux console", "\033[17~", {key::F6}},
-    {"xterm, VTE, rxvt, Linux console", "\033[18~", {key::F7}},
-    {"xterm, VTE, rxvt, Linux console", "\033[19~", {key::F8}},
-    {"xterm, VTE, rxvt, Linux console", "\033[20~", {key::F9}},
-    {"xterm, VTE, rxvt, Linux console, screen, tmux", "\033[21~", {key::F10}},
-    {"xterm, VTE, rxvt, Linux console", "\033[23~", {key::F11}},
-    {"xterm, VTE, rxvt, Linux console", "\033[24~", {key::F12}},
-    {"xterm, VTE, keypad Enter in application keypad mode", "\033OM", {key::Enter}},
-    {"rxvt", "\033[7~", {key::Home}},
-    {"rxvt, End and keypad End with Num Lock off", "\033[8~", {key::End}},
-    {"rxvt", "\033[11~", {key::F1}},
-    {"rxvt", "\033[12~", {key::F2}},
-    {"rxvt", "\033[13~", {key::F3}},
-    {"rxvt", "\033[14~", {key::F4}},
-    {"rxvt, application keypad, Num Lock off", "\033Op", {key::Insert}},
-    {"rxvt, application keypad, Num Lock off", "\033Oq", {key::End}},
-    {"rxvt, application keypad, Num Lock off", "\033Or", {key::Down}},
-    {"rxvt, application keypad, Num Lock off", "\033Os", {key::PgDn}},
-    {"rxvt, application keypad, Num Lock off", "\033Ot", {key::Left}},
-    {"rxvt, application keypad, Num Lock off", "\033Ov", {key::Right}},
-    {"rxvt, application keypad, Num Lock off", "\033Ow", {key::Home}},
-    {"rxvt, application keypad, Num Lock off", "\033Ox", {key::Up}},
-    {"rxvt, application keypad, Num Lock off", "\033Oy", {key::PgUp}},
-    {"rxvt, application keypad, Num Lock off", "\033On", {key::Del}},
-    {"rxvt, application keypad, minus", "\033Om", {key::Minus}},
-    {"Linux console, screen, tmux", "\033[1~", {key::Home}},
-    {"Linux console, screen, tmux", "\033[4~", {key::End}},
-    {"Linux console", "\033[[A", {key::F1}},
-    {"Linux console", "\033[[B", {key::F2}},
-    {"Linux console", "\033[[C", {key::F3}},
-    {"Linux console", "\033[[D", {key::F4}},
-    {"Linux console", "\033[[E", {key::F5}},
-    {"screen, tmux, application cursor mode", "\033OA", {key::Up}},
-    {"tmux, keypad Enter", "\n", {key::Enter}},
+// The bytes of a row of the table of what terminals send, written from the
+// rules of each form rather than read from the decoder.
+std::string bytesOf(const TerminalKey& row) {
+    const char code = static_cast<char>(row.code);
+    switch (row.form) {
+    case KeyForm::Tilde: return "\033[" + std::to_string(row.code) + "~";
+    case KeyForm::ControlSequence: return "\033["s + code;
+    case KeyForm::SingleShift: return "\033O"s + code;
+    case KeyForm::LinuxFunctionKey: return "\033[["s + code;
+    case KeyForm::AfterEscape: return "\033"s + code;
+    case KeyForm::Character:
+    case KeyForm::EightBitByte: return std::string(1, code);
+    case KeyForm::Utf8Character: break;
+    }
+    // UTF-8: a lead byte that marks the length, then six bits a byte.
+    const std::uint32_t point = row.code;
+    const int continuationBytes = point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
+    std::string bytes(1, static_cast<char>((0xFF00 >> (continuationBytes + 1) | point >> (6 * continuationBytes)) & 0xFF));
+    for (int shift = 6 * (continuationBytes - 1); shift >= 0; shift -= 6) {
+        bytes += static_cast<char>(0x80 | (point >> shift & 0x3F));
+    }
+    return bytes;
+}
+
+// What terminals send beyond one key of the table: keys in one read, the
+// keys no screen compares, bytes that break a key off, Esc before a key.
+const Sample otherSamples[] = {
     {"any, Enter", "\r", {key::Enter}},
-    {"any, Alt+0 in place of F10", "\033"s + "0", {key::F10}},
     {"any, Ctrl+C reaches the screen as itself", "\003", {key::Interrupt}},
     {"any, Backspace and Ctrl+H pass through", "\177\010", {key::Backspace, key::CtrlH}},
     {"any, ordinary keys", "09 .-zE\t", {KeyCode::ordinary('0'), KeyCode::ordinary('9'), key::Space,
@@ -160,6 +131,10 @@ const Sample samples[] = {
      {key::Unlisted, x}},
     {"Ctrl+Space", "\0x"s, {key::Unlisted, x}},
     {"UTF-8, e acute", "\xc3\xa9x", {key::Unlisted, x}},
+    {"UTF-8, the characters beside the degree sign", "\xc2\xaf\xc2\xb1\xc3\xb0x",
+     {key::Unlisted, key::Unlisted, key::Unlisted, x}},
+    {"UTF-8, a longer character ending as the degree sign does", "\xe0\xa2\xb0\xe2\x82\xb0x",
+     {key::Unlisted, key::Unlisted, x}},
     {"UTF-8, euro sign", "\xe2\x82\xacx", {key::Unlisted, x}},
     {"UTF-8, emoji", "\xf0\x9f\x98\x80x", {key::Unlisted, x}},
 
@@ -184,8 +159,19 @@ const Sample samples[] = {
     {"rxvt, Alt+Up", "\033\033[Ax", {key::Up, x}},
 };
 
+// Every row of the table, then the other samples.
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> all = [] {
+        std::vector<Sample> made;
+        for (const TerminalKey& row : terminalKeys) made.push_back({row.terminals.data(), bytesOf(row), {row.key}});
+        made.insert(made.end(), std::begin(otherSamples), std::end(otherSamples));
+        return made;
+    }();
+    return all;
+}
+
 TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
-    for (const Sample& sample : samples) {
+    for (const Sample& sample : samples()) {
         KeyDecoder decoder;
         EXPECT_EQ(named(feedAll(decoder, sample.bytes)), named(sample.keys)) << sample.terminal;
         EXPECT_EQ(deadlineOf(decoder), "none") << sample.terminal;
@@ -196,7 +182,8 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
 // overlong forms, the surrogates, code points above U+10FFFF and the bytes
 // that never begin a character. Each is followed by continuation bytes that
 // would complete a character of its length; none of them may join it, so
-// every byte is an unlisted key of its own.
+// every byte is a key of its own: unlisted, but for B0, which alone is
+// xterm's 8-bit Alt+0.
 TEST(KeyDecoder, TakesEachByteOfAnIllFormedCharacterAsAKeyOfItsOwn) {
     struct IllFormedStart {
         std::uint8_t lead;
@@ -214,8 +201,8 @@ TEST(KeyDecoder, TakesEachByteOfAnIllFormedCharacterAsAKeyOfItsOwn) {
     };
     auto check = [](std::string bytes) {
         KeyDecoder decoder;
-        const Keys unlisted(bytes.size(), key::Unlisted);
-        Keys expected = unlisted;
+        Keys expected;
+        for (char byte : bytes) expected.push_back(byte == '\xb0' ? key::F10 : key::Unlisted);
         expected.push_back(x);
         std::string shown;
         for (char byte : bytes) shown += std::to_string(static_cast<std::uint8_t>(byte)) + ' ';
@@ -236,7 +223,7 @@ TEST(KeyDecoder, TakesEachByteOfAnIllFormedCharacterAsAKeyOfItsOwn) {
 TEST(KeyDecoder, DecodesEveryExtendedKeyFromSomeTerminal) {
     for (const key::NamedKey& named : key::all) {
         if (!named.code.isExtended()) continue;
-        bool sent = std::any_of(std::begin(samples), std::end(samples), [&](const Sample& sample) {
+        bool sent = std::any_of(samples().begin(), samples().end(), [&](const Sample& sample) {
             return std::find(sample.keys.begin(), sample.keys.end(), named.code) != sample.keys.end();
         });
         EXPECT_TRUE(sent) << named.name;
@@ -247,7 +234,7 @@ TEST(KeyDecoder, DecodesEveryExtendedKeyFromSomeTerminal) {
 // person types Esc and then the rest, the next just before the held bytes
 // would be given up.
 TEST(KeyDecoder, GivesTheSameKeysWhenASequenceArrivesInPieces) {
-    for (const Sample& sample : samples) {
+    for (const Sample& sample : samples()) {
         std::string_view bytes = sample.bytes;
         for (std::size_t split = 1; split < bytes.size(); ++split) {
             KeyDecoder decoder;

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "screen/screen_wide_keys.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_handover.h"
 
@@ -208,9 +209,10 @@ TEST(TerminalHandover, EntersAndLeavesTheAlternateScreenAndTheKeypadMode) {
     EXPECT_EQ(handBackSequence(capabilitiesOf(vt220Entry, "")), "\x1b[0m\x1b[2J\x1b[H\x1b[0m\x1b[?25h");
 }
 
-TEST(TooSmallATerminal, DropsEveryKeyButCtrlC) {
+TEST(TooSmallATerminal, DropsEveryKeyButThoseEveryScreenTakes) {
     for (TerminalSize size : {TerminalSize{24, 79}, TerminalSize{23, 80}, TerminalSize{10, 40}}) {
         EXPECT_TRUE(keyCountsAt(size, key::Interrupt));
+        for (const ScreenWideKey& taken : screenWideKeys) EXPECT_TRUE(keyCountsAt(size, taken.key));
         for (KeyCode dropped : {KeyCode::ordinary('c'), KeyCode::ordinary('5'), key::F10, key::Enter, key::Unlisted,
                                 KeyCode::ordinary(26)}) {
             EXPECT_FALSE(keyCountsAt(size, dropped)) << size.columns << " x " << size.rows;
