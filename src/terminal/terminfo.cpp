@@ -65,12 +65,16 @@ void readCursorShapes(TerminalCapabilities& described) {
     if (described.blockCursor.empty()) described.ownCursorShape.clear();
 }
 
-// Black and white in the shortest form terminals take, X11's #RGB: the
-// cursor changes colour each time it goes onto a field and off it.
+// Near black and white in the shortest form terminals take, X11's #RGB: the
+// cursor changes colour each time it goes onto a field and off it. Not black
+// itself: xterm takes a cursor in its own foreground colour, black in its
+// light default, as no colour of its own and draws the block as the cell
+// reversed, which on a cell already in reverse video (the fields and the
+// status line at eight colours) comes out white on the light cell.
 void readCursorColours(TerminalCapabilities& described) {
     described.ownCursorColour = text("Cr");
     if (described.ownCursorColour.empty()) return;
-    described.darkCursor = filledIn("Cs", "#000");
+    described.darkCursor = filledIn("Cs", "#111");
     described.lightCursor = filledIn("Cs", "#fff");
     if (described.darkCursor.empty() || described.lightCursor.empty()) {
         described.darkCursor.clear();

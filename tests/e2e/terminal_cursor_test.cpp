@@ -38,7 +38,7 @@ bool hasShapeSequence(const std::string& bytes) {
 }
 bool hasColourSequence(const std::string& bytes) { return bytes.find("\x1b]12;") != std::string::npos; }
 
-// The cursor colour last set, "#000" or the like; nothing if none.
+// The cursor colour last set, "#111" or the like; nothing if none.
 std::optional<std::string> lastCursorColour(const std::string& bytes) {
     const std::size_t at = bytes.rfind("\x1b]12;");
     if (at == std::string::npos) return std::nullopt;
@@ -109,7 +109,7 @@ TEST(CursorColour, StandsOutFromTheCellItIsOnAndIsGivenBack) {
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
     ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
-    EXPECT_EQ(lastCursorColour(program.written()), "#000");
+    EXPECT_EQ(lastCursorColour(program.written()), "#111");
 
     program.send("5");
     program.send(keys::F10);
@@ -119,7 +119,7 @@ TEST(CursorColour, StandsOutFromTheCellItIsOnAndIsGivenBack) {
 
     program.send("n");
     ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
-    ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "#000"; }));
+    ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "#111"; }));
 
     program.send(keys::CtrlC);
     ASSERT_TRUE(program.waitForExit()) << program.dump();
@@ -147,7 +147,7 @@ TEST(CursorOnSuspend, IsGivenBackOnStopAndSetAgainOnContinue) {
     ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
     ASSERT_TRUE(program.waitUntil([&] {
         const std::string again = program.written().substr(handedBack);
-        return again.find("\x1b[4 q") != std::string::npos && again.find("\x1b]12;#000\a") != std::string::npos;
+        return again.find("\x1b[4 q") != std::string::npos && again.find("\x1b]12;#111\a") != std::string::npos;
     })) << testing::PrintToString(program.written().substr(handedBack));
 
     program.send(keys::CtrlC);

@@ -140,9 +140,9 @@ TEST(TerminalChoice, ReadsTheCursorAndTheMovesFromTheSystemsEntries) {
         bool movesToColumnAndRow;
     };
     const Case cases[] = {
-        {"xterm-256color", ColourDepth::Indexed256, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#000\a", "\x1b]112\a",
+        {"xterm-256color", ColourDepth::Indexed256, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#111\a", "\x1b]112\a",
          true},
-        {"xterm", ColourDepth::Eight, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#000\a", "\x1b]112\a", true},
+        {"xterm", ColourDepth::Eight, "\x1b[4 q", "\x1b[2 q", "\x1b]12;#111\a", "\x1b]112\a", true},
         {"screen", ColourDepth::Eight, "", "", "", "", true},
         {"linux", ColourDepth::Eight, "", "", "", "", true},
         {"vt220", ColourDepth::None, "", "", "", "", false},
@@ -184,7 +184,7 @@ TEST(TerminalChoice, TakesAnUnknownTypeAsXterm) {
 
 TEST(TerminalHandover, EntersAndLeavesTheAlternateScreenAndTheKeypadMode) {
     TerminfoEntry xtermEntry = xtermLike();
-    xtermEntry.described.darkCursor = "\x1b]12;#000\a";
+    xtermEntry.described.darkCursor = "\x1b]12;#111\a";
     xtermEntry.described.lightCursor = "\x1b]12;#fff\a";
     xtermEntry.described.ownCursorColour = "\x1b]112\a";
     const TerminalCapabilities xterm = capabilitiesOf(xtermEntry, "");
