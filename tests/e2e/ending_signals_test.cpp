@@ -45,13 +45,10 @@ protected:
         ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
         if (std::get<Place>(GetParam()) == Place::Field) {
             program.send("m12");
-            ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "     12"; }))
-                << program.dump();
+            ASSERT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 12); })) << program.dump();
         } else {
             program.send(support::workedExampleBytes("c"));
-            ASSERT_TRUE(program.waitUntil([this] {
-                return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
-            })) << program.dump();
+            ASSERT_TRUE(program.waitUntil([this] { return showsTheFirstReport(program); })) << program.dump();
         }
     }
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "program_screens.h"
+#include "reports/reports.h"
 #include "support/worked_example.h"
 
 namespace trellis::e2e {
@@ -56,6 +58,60 @@ CursorState typingCursor(const InputField<Name, Record>& field) {
 
 inline const CursorState onFirstOpeningAmount = typingCursor(openingFields.front());
 inline const CursorState onFirstAssumption = typingCursor(assumptionFields.front());
+
+// Waits until the cursor stands where it is said to, shown or not.
+inline bool waitForCursorAt(ProgramInTerminal& program, const CursorState& at) {
+    return program.waitForCursor(at.row, at.column);
+}
+
+// What a field shows on the screen: its value's places, as many as its
+// pattern has.
+template <typename Name, typename Record>
+std::string shownIn(const ProgramInTerminal& program, const InputField<Name, Record>& field) {
+    return program.rowText(field.row).substr(static_cast<std::size_t>(field.column - 1), field.pattern.size());
+}
+
+// Whether the first amount of the opening balance sheet, where each mode's
+// input screens start, shows the value typed into it.
+inline bool firstAmountShows(const ProgramInTerminal& program, float value) {
+    return shownIn(program, openingFields.front()) == shownValue(openingFields.front(), value);
+}
+
+// From the main menu, by the mode's key, into the opening balance sheet,
+// the cursor waiting on its first amount.
+inline testing::AssertionResult entersTheInputScreens(ProgramInTerminal& program, std::string_view menuKey) {
+    if (!program.waitUntil([&] { return showsMainMenu(program); })) {
+        return testing::AssertionFailure() << "no main menu\n" << program.dump();
+    }
+    program.send(menuKey);
+    if (!program.waitForRow(24, inputStatusLine) || !waitForCursorAt(program, onFirstOpeningAmount)) {
+        return testing::AssertionFailure() << "no input screen\n" << program.dump();
+    }
+    return testing::AssertionSuccess();
+}
+
+// From an input screen back to the main menu by PgDn, and out by its E:
+// the program ends with status 0.
+inline testing::AssertionResult leavesByTheMainMenu(ProgramInTerminal& program) {
+    program.send(keys::PgDn);
+    if (!program.waitUntil([&] { return showsMainMenu(program); })) {
+        return testing::AssertionFailure() << "no main menu\n" << program.dump();
+    }
+    program.send("e");
+    const std::optional<Ending> ending = program.waitForExit();
+    if (!ending) return testing::AssertionFailure() << "still running\n" << program.dump();
+    if (ending->status != 0) {
+        return testing::AssertionFailure() << "ended " << (ending->signal ? "by signal " : "with status ")
+                                           << ending->signal.value_or(ending->status.value_or(-1));
+    }
+    return testing::AssertionSuccess();
+}
+
+// On the first report after a projection, as the worked example typed
+// ahead reaches it: its title on the second row, the cursor hidden.
+inline bool showsTheFirstReport(const ProgramInTerminal& program) {
+    return program.rowText(2) == padded(reportScreens.front().title) && !program.cursor().visible;
+}
 
 // The opening balance sheet screen as drawn afresh from the amounts.
 inline ScreenRows openingBalanceRows(const OpeningAmounts& a) {

@@ -6,6 +6,8 @@
 #include <termios.h>
 
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -74,6 +76,30 @@ inline bool blankInClosingColours(const ProgramInTerminal& session) {
         }
     }
     return true;
+}
+
+// How the program is made to end, and how it then ends.
+struct WayOut {
+    const char* name;
+    std::string keys;
+    int signal;
+    Ending ending;
+
+    friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+};
+
+// Takes the way out, its signal and then its keys: whether the program
+// ended as the way says it does.
+inline testing::AssertionResult endsBy(ProgramInTerminal& program, const WayOut& way) {
+    if (way.signal != 0) program.signal(way.signal);
+    program.send(way.keys);
+    const std::optional<Ending> ending = program.waitForExit();
+    if (!ending) return testing::AssertionFailure() << "still running\n" << program.dump();
+    if (ending->status != way.ending.status || ending->signal != way.ending.signal) {
+        return testing::AssertionFailure() << "ended with status " << ending->status.value_or(-1) << ", by signal "
+                                           << ending->signal.value_or(-1);
+    }
+    return testing::AssertionSuccess();
 }
 
 // Whether the terminal's mode is the one expected; both as they read where

@@ -91,22 +91,43 @@ protected:
     static CursorState at(int row, int column) { return {row, column, true}; }
     static CursorState hidden() { return {0, 0, false}; }
 
+    // Just past a field whose places are all typed.
+    template <typename Name, typename Record>
+    static CursorState pastFull(const InputField<Name, Record>& field) {
+        return at(field.row, field.column + static_cast<int>(field.pattern.size()));
+    }
+
+    // On a turnover's units place, and on its tenths place past the point.
+    static CursorState onUnits(const AssumptionInput& field) {
+        return at(field.row, field.column + static_cast<int>(field.pattern.find('.')) - 1);
+    }
+    static CursorState onTenths(const AssumptionInput& field) {
+        return at(field.row, field.column + static_cast<int>(field.pattern.find('.')) + 1);
+    }
+
+    static const OpeningField& opening(BalanceRow row) { return openingFields[placeOf(openingFields, row)]; }
+    static const AssumptionInput& assumption(AssumptionField field) {
+        return assumptionFields[placeOf(assumptionFields, field)];
+    }
+
     // Types the worked example's opening balance sheet with the keys a user
     // might use: a slip put right with Del, Enter, Down and Right between the
     // fields, and Up and Left to go back before F10.
     void typeWorkedOpeningBalance() {
         program.send("9" + keys::Del);
+        const OpeningField& first = openingFields.front();
         ScreenRows cleared = openingBalanceRows({});
-        cleared[6].replace(22, 7, "   ,   ");
+        cleared[first.row].replace(static_cast<std::size_t>(first.column - 1), first.pattern.size(), "   ,   ");
         ASSERT_TRUE(shows(cleared, onFirstOpeningAmount));
         program.send("50000" + keys::Enter + "100000");
-        ASSERT_TRUE(program.waitForCursor(8, 30)) << "a full field puts the cursor past it\n" << program.dump();
+        ASSERT_TRUE(waitForCursorAt(program, pastFull(opening(BalanceRow::receivables))))
+            << "a full field puts the cursor past it\n" << program.dump();
         program.send(keys::Down + "80000" + keys::Right + "200000" + keys::Enter + "20000" + keys::Enter +
                      "10000" + keys::Enter + "60000" + keys::Enter + "100000" + keys::Enter + "20000");
         ScreenRows typed = openingBalanceRows(workedOpening);
-        ASSERT_TRUE(shows(typed, at(10, 68)));
+        ASSERT_TRUE(shows(typed, typingCursor(opening(BalanceRow::otherLiabilities))));
         program.send(keys::Up + keys::Left);
-        ASSERT_TRUE(program.waitForCursor(6, 68)) << program.dump();
+        ASSERT_TRUE(waitForCursorAt(program, typingCursor(opening(BalanceRow::payables)))) << program.dump();
     }
 
     // F10 on the opening balance sheet: the totals and the question.
@@ -124,11 +145,14 @@ protected:
     void typeWorkedAssumptions() {
         program.send("600000" + keys::Enter + "10" + keys::Enter + "60" + keys::Enter + "15" + keys::Enter + "10" +
                      keys::Enter + "30" + keys::Enter + "10" + keys::Enter + "6" + keys::Enter + "9" + keys::Enter);
-        ASSERT_TRUE(program.waitForCursor(12, 63)) << program.dump();
+        const AssumptionInput& payables = assumption(AssumptionField::payablesTurnover);
+        ASSERT_TRUE(waitForCursorAt(program, onUnits(payables))) << program.dump();
         program.send("8");
-        ASSERT_TRUE(program.waitForCursor(12, 65)) << "the editor supplies the point\n" << program.dump();
+        ASSERT_TRUE(waitForCursorAt(program, onTenths(payables))) << "the editor supplies the point\n"
+                                                                   << program.dump();
         program.send(keys::Enter + "6 " + keys::Enter + "5");
-        ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions), at(16, 65)));
+        ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, workedAssumptions),
+                          onTenths(assumption(AssumptionField::inventoryTurnover))));
     }
 
     testing::AssertionResult endsRestored() {
@@ -150,7 +174,8 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
     program.send("c");
     ASSERT_TRUE(shows(openingBalanceRows({}), onFirstOpeningAmount));
     EXPECT_EQ(program.colours(24, 1), (CellColours{15, 6})) << "the status line in colour mode";
-    EXPECT_EQ(program.colours(6, 29), (CellColours{0, 7})) << "an amount in the field colours";
+    EXPECT_EQ(program.colours(onFirstOpeningAmount.row, onFirstOpeningAmount.column), (CellColours{0, 7}))
+        << "an amount in the field colours";
 
     ASSERT_NO_FATAL_FAILURE(typeWorkedOpeningBalance());
 
@@ -200,10 +225,13 @@ TEST_F(ProjectionCycle, WorkedExampleThroughEveryScreenAndRoundAgain) {
 
     // A tax rate of 40 instead of 30 changes the first year's tax and what
     // follows from it, and nothing before it.
-    program.send(keys::Down + keys::Down + keys::Down + keys::Down + keys::Down + "40");
+    const AssumptionInput& tax = assumption(AssumptionField::incomeTax);
+    std::string downToTax;
+    for (std::size_t place = 0; place < placeOf(assumptionFields, tax.field); ++place) downToTax += keys::Down;
+    program.send(downToTax + "40");
     AssumptionValues higherTax = workedAssumptions;
     higherTax.incomeTaxPct = 40;
-    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, higherTax), at(17, 25)));
+    ASSERT_TRUE(shows(assumptionsRows(workedTotalAssets, higherTax), pastFull(tax)));
     program.send(keys::F10);
     ASSERT_TRUE(shows({{6, padded("       Sales                 660,000.0     726,000.0     798,600.0")},
                        {24, reportStatusLine}},

@@ -60,9 +60,7 @@ class Stopping : public Suspend, public testing::WithParamInterface<StopBy> {};
 // report over whatever the shell wrote meanwhile.
 TEST_P(Stopping, GivesTheTerminalBackAndTakesItAgainOnContinue) {
     program.send(support::workedExampleBytes("c"));
-    ASSERT_TRUE(program.waitUntil([this] {
-        return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
-    })) << program.dump();
+    ASSERT_TRUE(program.waitUntil([this] { return showsTheFirstReport(program); })) << program.dump();
     const termios rawMode = program.mode();
     const std::vector<std::string> report = rows();
 
@@ -133,9 +131,7 @@ protected:
 // drop what it holds; the stop signal sent from elsewhere does not.)
 TEST_P(StoppingWhileOutputWaits, StopsAtOnceAndRepaintsOnContinue) {
     program.send(support::workedExampleBytes("c"));
-    ASSERT_TRUE(program.waitUntil([this] {
-        return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
-    })) << program.dump();
+    ASSERT_TRUE(program.waitUntil([this] { return showsTheFirstReport(program); })) << program.dump();
     const std::vector<std::string> report = rows();
     const termios rawMode = program.mode();
 

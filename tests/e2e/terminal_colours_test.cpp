@@ -162,10 +162,7 @@ protected:
 };
 
 TEST_F(UnderGnuScreen, EveryCellOfTheInputAndReportScreensHasTheGridsColours) {
-    ASSERT_TRUE(program->waitUntil([this] { return showsMainMenu(*program); })) << program->dump();
-    program->send("c");
-    ASSERT_TRUE(program->waitForRow(24, inputStatusLine)) << program->dump();
-    ASSERT_TRUE(program->waitForCursor(6, 29)) << program->dump();
+    ASSERT_TRUE(entersTheInputScreens(*program, "c"));
     EXPECT_EQ(colouredAsTheGrid(openingBalanceFields), "");
 
     program->send(support::workedExampleBytes(""));
@@ -207,10 +204,7 @@ class TruePalette : public testing::TestWithParam<Palette> {};
 TEST_P(TruePalette, TheCellsCarryThePalettesValues) {
     const Palette& palette = GetParam();
     ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {"xterm-256color", palette.colourTerm}});
-    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
-    program.send("c");
-    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(entersTheInputScreens(program, "c"));
 
     // Each value stands for one palette colour and no other.
     const auto paletteNumber = [&](int sent) {
@@ -227,13 +221,7 @@ TEST_P(TruePalette, TheCellsCarryThePalettesValues) {
         return CellColours{paletteNumber(cell.foreground), paletteNumber(cell.background)};
     };
     EXPECT_EQ(firstCellOtherwise(program, openingBalanceFields, sent), "");
-
-    program.send(keys::PgDn);
-    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
-    program.send("e");
-    const std::optional<Ending> ending = program.waitForExit();
-    ASSERT_TRUE(ending) << program.dump();
-    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(leavesByTheMainMenu(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,23 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
                             pty::directColour(0xAA, 0xAA, 0xAA), pty::directColour(0xFF, 0xFF, 0xFF)},
                     Palette{"TwoHundredFiftySixColours", std::nullopt, 16, 19, 130, 248, 231}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Opens colour mode's first input screen, its cursor on the first field.
-void openColourMode(ProgramInTerminal& program) {
-    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
-    program.send("c");
-    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
-}
-
-void endFromTheInputScreen(ProgramInTerminal& program) {
-    program.send(keys::PgDn);
-    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
-    program.send("e");
-    const std::optional<Ending> ending = program.waitForExit();
-    ASSERT_TRUE(ending) << program.dump();
-    EXPECT_EQ(ending->status, 0);
-}
 
 // The parameters of every graphic rendition the program sent, one by one.
 std::vector<int> renditionParameters(std::string_view bytes) {
@@ -291,13 +262,13 @@ class EightColourEntry : public testing::TestWithParam<std::string> {};
 
 TEST_P(EightColourEntry, KeepsToItsColoursWhateverCOLORTERMClaims) {
     ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {GetParam(), "truecolor"}});
-    openColourMode(program);
+    ASSERT_TRUE(entersTheInputScreens(program, "c"));
     for (int parameter : renditionParameters(program.written())) {
         EXPECT_FALSE(parameter == 38 || parameter == 48 || parameter >= 90) << "a colour beyond the eight";
     }
     const auto shown = [&](int row, int column) { return program.colours(row, column); };
     EXPECT_EQ(firstCellOtherwise(program, openingBalanceFields, shown, withFewColours), "");
-    endFromTheInputScreen(program);
+    EXPECT_TRUE(leavesByTheMainMenu(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EightColourEntry, testing::Values("screen", "linux"),
@@ -311,9 +282,7 @@ TEST(TerminalWithoutColours, ShowsColourModeInReverseVideoWithoutAColourCode) {
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     EXPECT_TRUE(program.cell(8, 46).bold) << "the C of colour mode";
     EXPECT_FALSE(program.cell(8, 45).bold);
-    program.send("c");
-    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(entersTheInputScreens(program, "c"));
 
     for (int parameter : renditionParameters(program.written())) EXPECT_FALSE(choosesAColour(parameter)) << parameter;
     for (int row = 1; row <= 24; ++row) {
@@ -325,7 +294,7 @@ TEST(TerminalWithoutColours, ShowsColourModeInReverseVideoWithoutAColourCode) {
             ASSERT_EQ(cell.background, pty::EmulatedCell::defaultColour) << row << ", " << column;
         }
     }
-    endFromTheInputScreen(program);
+    EXPECT_TRUE(leavesByTheMainMenu(program));
     EXPECT_TRUE(program.penIsPlain());
 }
 

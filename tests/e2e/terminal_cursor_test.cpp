@@ -46,16 +46,6 @@ std::optional<std::string> lastCursorColour(const std::string& bytes) {
     return bytes.substr(at + 5, end - at - 5);
 }
 
-// How the program is made to end, and how it then ends.
-struct WayOut {
-    const char* name;
-    std::string keys;
-    int signal;
-    Ending ending;
-
-    friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
-};
-
 const WayOut waysOut[] = {
     {"E", std::string(keys::PgDn) + "e", 0, {0, std::nullopt}},
     {"CtrlC", std::string(keys::CtrlC), 0, {0, std::nullopt}},
@@ -72,17 +62,9 @@ class HandingTheCursorBack : public testing::TestWithParam<std::tuple<TerminalHa
 TEST_P(HandingTheCursorBack, GivesTheCursorBackAsTheEntrySaysOnEveryWayOut) {
     const auto& [terminal, way] = GetParam();
     ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.type = {terminal.type, std::nullopt}});
-    ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
-    program.send("c");
-    ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(entersTheInputScreens(program, "c"));
 
-    if (way.signal != 0) program.signal(way.signal);
-    program.send(way.keys);
-    const std::optional<Ending> ending = program.waitForExit();
-    ASSERT_TRUE(ending) << program.dump();
-    EXPECT_EQ(ending->status, way.ending.status);
-    EXPECT_EQ(ending->signal, way.ending.signal);
+    ASSERT_TRUE(endsBy(program, way));
     EXPECT_TRUE(program.written().ends_with(terminal.tail)) << testing::PrintToString(program.written());
     EXPECT_EQ(hasShapeSequence(program.written()), terminal.shapesAndColoursTheCursor);
     EXPECT_EQ(hasColourSequence(program.written()), terminal.shapesAndColoursTheCursor);
@@ -108,7 +90,7 @@ TEST(CursorColour, StandsOutFromTheCellItIsOnAndIsGivenBack) {
     ProgramInTerminal program(TRELLISWORTH_PROGRAM);
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(waitForCursorAt(program, onFirstOpeningAmount)) << program.dump();
     EXPECT_EQ(lastCursorColour(program.written()), "#111");
 
     program.send("5");
@@ -118,7 +100,7 @@ TEST(CursorColour, StandsOutFromTheCellItIsOnAndIsGivenBack) {
         << testing::PrintToString(program.written());
 
     program.send("n");
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(waitForCursorAt(program, onFirstOpeningAmount)) << program.dump();
     ASSERT_TRUE(program.waitUntil([&] { return lastCursorColour(program.written()) == "#111"; }));
 
     program.send(keys::CtrlC);
@@ -135,7 +117,7 @@ TEST(CursorOnSuspend, IsGivenBackOnStopAndSetAgainOnContinue) {
     ProgramInTerminal program(TRELLISWORTH_PROGRAM, {.session = Session::UnderShell});
     ASSERT_TRUE(program.waitUntil([&] { return showsMainMenu(program); })) << program.dump();
     program.send("c");
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(waitForCursorAt(program, onFirstOpeningAmount)) << program.dump();
 
     program.send(keys::CtrlZ);
     ASSERT_TRUE(program.waitUntilStopped()) << program.dump();
@@ -144,7 +126,7 @@ TEST(CursorOnSuspend, IsGivenBackOnStopAndSetAgainOnContinue) {
     const std::size_t handedBack = program.written().size();
 
     program.bringToForeground();
-    ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+    ASSERT_TRUE(waitForCursorAt(program, onFirstOpeningAmount)) << program.dump();
     ASSERT_TRUE(program.waitUntil([&] {
         const std::string again = program.written().substr(handedBack);
         return again.find("\x1b[4 q") != std::string::npos && again.find("\x1b]12;#111\a") != std::string::npos;

@@ -29,13 +29,10 @@ protected:
     void goTo(Place place) {
         if (place == Place::Field) {
             program.send("m12");
-            ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "     12"; }))
-                << program.dump();
+            ASSERT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 12); })) << program.dump();
         } else if (place == Place::Report) {
             program.send(support::workedExampleBytes("m"));
-            ASSERT_TRUE(program.waitUntil([this] {
-                return program.rowText(2) == padded("  Income Statement") && !program.cursor().visible;
-            })) << program.dump();
+            ASSERT_TRUE(program.waitUntil([this] { return showsTheFirstReport(program); })) << program.dump();
         }
     }
 };

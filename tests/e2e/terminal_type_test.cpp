@@ -33,16 +33,6 @@ void expectShellScreenBack(const ProgramInTerminal& program) {
 
 StartOptions onShellScreen(TerminalSize size = {}) { return {.size = size, .shownBefore = shellScreen}; }
 
-// How the program is made to end, and how it then ends.
-struct WayOut {
-    const char* name;
-    std::string keys;
-    int signal;
-    Ending ending;
-
-    friend void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
-};
-
 class GivingTheScreenBack : public testing::TestWithParam<WayOut> {};
 
 TEST_P(GivingTheScreenBack, GivesTheShellScreenBack) {
@@ -51,20 +41,13 @@ TEST_P(GivingTheScreenBack, GivesTheShellScreenBack) {
     program.send("c");
     ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
 
-    const WayOut& way = GetParam();
-    if (way.signal != 0) program.signal(way.signal);
-    if (way.keys == "e") program.send(keys::PgDn);
-    program.send(way.keys);
-    const std::optional<Ending> ending = program.waitForExit();
-    ASSERT_TRUE(ending) << program.dump();
-    EXPECT_EQ(ending->status, way.ending.status);
-    EXPECT_EQ(ending->signal, way.ending.signal);
+    ASSERT_TRUE(endsBy(program, GetParam()));
     expectShellScreenBack(program);
     EXPECT_TRUE(modeIs(program, program.modeAtStart()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GivingTheScreenBack,
-                         testing::Values(WayOut{"E", "e", 0, {0, std::nullopt}},
+                         testing::Values(WayOut{"E", std::string(keys::PgDn) + "e", 0, {0, std::nullopt}},
                                          WayOut{"CtrlC", std::string(keys::CtrlC), 0, {0, std::nullopt}},
                                          WayOut{"SIGTERM", "", SIGTERM, {std::nullopt, SIGTERM}}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -111,10 +94,7 @@ TEST(UnknownTerminalType, RunsAsOnXterm) {
 class KeysAtHumanSpeed : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(program.waitUntil([this] { return showsMainMenu(program); })) << program.dump();
-        program.send("m");
-        ASSERT_TRUE(program.waitForRow(24, inputStatusLine)) << program.dump();
-        ASSERT_TRUE(program.waitForCursor(6, 29)) << program.dump();
+        ASSERT_TRUE(entersTheInputScreens(program, "m"));
     }
 
     void pressEscThen(std::string_view rest) {
@@ -135,11 +115,10 @@ protected:
 
 TEST_F(KeysAtHumanSpeed, EscPauseZeroIsF10) {
     program.send("9");
-    ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      9"; }))
-        << program.dump();
+    ASSERT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 9); })) << program.dump();
     pressEscThen("0");
     EXPECT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n):"))) << program.dump();
-    EXPECT_EQ(program.rowText(6).substr(22, 7), "      9") << "no 0 typed";
+    EXPECT_TRUE(firstAmountShows(program, 9)) << "no 0 typed\n" << program.dump();
 }
 
 TEST_F(KeysAtHumanSpeed, EscPauseRestOfPgDnIsPgDn) {
@@ -149,27 +128,24 @@ TEST_F(KeysAtHumanSpeed, EscPauseRestOfPgDnIsPgDn) {
 
 TEST_F(KeysAtHumanSpeed, EscPauseRestOfDownIsDown) {
     pressEscThen("[B");
-    EXPECT_TRUE(program.waitForCursor(8, 29)) << program.dump();
-    EXPECT_EQ(program.rowText(6).substr(22, 7), "      0") << program.dump();
+    EXPECT_TRUE(waitForCursorAt(program, typingCursor(openingFields[1]))) << program.dump();
+    EXPECT_TRUE(firstAmountShows(program, 0)) << program.dump();
 }
 
 // The second after a lone Esc runs out by itself: the Esc is a key of its
 // own, which a field ignores, and a 0 typed later is typed, not F10.
 TEST_F(KeysAtHumanSpeed, EscLongerThanASecondBeforeZeroTypesZero) {
     program.send("9");
-    ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      9"; }))
-        << program.dump();
+    ASSERT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 9); })) << program.dump();
     program.send(keys::Esc);
     std::this_thread::sleep_for(1200ms);
     program.send("0");
-    EXPECT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "     90"; }))
-        << program.dump();
+    EXPECT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 90); })) << program.dump();
 }
 
 TEST_F(KeysAtHumanSpeed, EscAndFiveInOneReadTypesFive) {
     program.send(std::string(keys::Esc) + "5");
-    EXPECT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      5"; }))
-        << program.dump();
+    EXPECT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 5); })) << program.dump();
 }
 
 // Alt+0 as xterm and uxterm send it by default, "0" with its eighth bit
@@ -178,8 +154,7 @@ class XtermAltZero : public KeysAtHumanSpeed, public testing::WithParamInterface
 
 TEST_P(XtermAltZero, IsF10) {
     program.send("9");
-    ASSERT_TRUE(program.waitUntil([this] { return program.rowText(6).substr(22, 7) == "      9"; }))
-        << program.dump();
+    ASSERT_TRUE(program.waitUntil([this] { return firstAmountShows(program, 9); })) << program.dump();
     program.send(GetParam());
     EXPECT_TRUE(program.waitForRow(24, padded("     Input OK?  (y/n):"))) << program.dump();
 }

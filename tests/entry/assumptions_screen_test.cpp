@@ -17,6 +17,7 @@ using entry_tests::expectPicture;
 using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
+using entry_tests::shownIn;
 using testkit::ScriptEnded;
 using testkit::untilScriptEnds;
 using testkit::TestConsole;
@@ -33,7 +34,9 @@ Place typingPlace(const AssumptionInput& field) {
     return {field.row, field.kind == FieldKind::Tenths ? field.column : lastColumn};
 }
 
-Place typingPlace(AssumptionField name) { return typingPlace(assumptionFields[placeOf(assumptionFields, name)]); }
+const AssumptionInput& fieldOf(AssumptionField name) { return assumptionFields[placeOf(assumptionFields, name)]; }
+
+Place typingPlace(AssumptionField name) { return typingPlace(fieldOf(name)); }
 
 // Field numbers count from 1 in the cyclic order, down the left half, then
 // down the right.
@@ -267,7 +270,7 @@ TEST_F(AssumptionsScreenTest, ARefusalResumesAtTheFieldAtFaultWithoutDrawing) {
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(console.bells, 1);
     expectCursorAt(typingPlace(AssumptionField::payablesTurnover));
-    EXPECT_EQ(screen.rowText(7).substr(21, 3), "-  ");
+    EXPECT_EQ(shownIn(screen, fieldOf(AssumptionField::salesGrowth)), "-  ");
     EXPECT_EQ(screen.rowText(24), keyHelp);
 }
 

@@ -16,6 +16,7 @@ using entry_tests::expectPicture;
 using entry_tests::k;
 using entry_tests::keyHelp;
 using entry_tests::NumberCells;
+using entry_tests::shownIn;
 using testkit::ScriptEnded;
 using testkit::untilScriptEnds;
 using testkit::TestConsole;
@@ -23,6 +24,8 @@ using testkit::TestConsole;
 const std::string question = "     Input OK?  (y/n):";
 
 int lastColumn(const OpeningField& field) { return field.column + static_cast<int>(field.pattern.size()) - 1; }
+
+const OpeningField& fieldOf(BalanceRow row) { return openingFields[placeOf(openingFields, row)]; }
 
 const std::vector<NumberCells> amountCells = [] {
     std::vector<NumberCells> cells;
@@ -51,6 +54,13 @@ protected:
             console.type({key::Del});
             typeAmount(amount);
         }
+    }
+
+    // Where typing into the cash amount begins: the cursor a low bar on its
+    // last place.
+    void expectCursorOnCash() {
+        const OpeningField& cash = fieldOf(BalanceRow::cash);
+        expectCursorAt(cash.row, lastColumn(cash), lowBar);
     }
 
     void expectCursorAt(int row, int column, CursorShape shape) {
@@ -107,7 +117,7 @@ TEST_F(OpeningBalanceScreenTest, DrawsTheSheetFromTheModel) {
                       keyHelp,
                   },
                   amountCells);
-    expectCursorAt(6, 29, lowBar);
+    expectCursorOnCash();
     EXPECT_EQ(console.bells, 0);
 }
 
@@ -155,7 +165,7 @@ TEST_F(OpeningBalanceScreenTest, EnterRunsDownTheAssetsThenTheLiabilitiesAndRoun
     EXPECT_EQ(a.payables, 7);
     EXPECT_EQ(a.debt, 8);
     EXPECT_EQ(a.otherLiabilities, 9);
-    expectCursorAt(6, 29, lowBar);
+    expectCursorOnCash();
 }
 
 TEST_F(OpeningBalanceScreenTest, UpRunsTheOrderBackwards) {
@@ -184,8 +194,8 @@ TEST_F(OpeningBalanceScreenTest, PgDnGoesBackKeepingTheAmounts) {
     EXPECT_EQ(model.opening.inventory, 56);
 
     EXPECT_EQ(run(), std::nullopt);
-    EXPECT_EQ(screen.rowText(6).substr(22, 7), "  1,234");
-    EXPECT_EQ(screen.rowText(10).substr(22, 7), "     56");
+    EXPECT_EQ(shownIn(screen, fieldOf(BalanceRow::cash)), "  1,234");
+    EXPECT_EQ(shownIn(screen, fieldOf(BalanceRow::inventory)), "     56");
 }
 
 TEST_F(OpeningBalanceScreenTest, NoAssetsIsRefusedWithTheBellAlone) {
@@ -197,7 +207,7 @@ TEST_F(OpeningBalanceScreenTest, NoAssetsIsRefusedWithTheBellAlone) {
     EXPECT_EQ(run(), std::nullopt);
 
     EXPECT_EQ(console.bells, 1);
-    expectCursorAt(6, 29, lowBar);
+    expectCursorOnCash();
     EXPECT_EQ(screen.rowText(24), keyHelp);
     EXPECT_EQ(screen.rowText(14).substr(42), std::string(38, ' '));
     EXPECT_EQ(screen.rowText(20), std::string(80, ' '));
@@ -262,7 +272,7 @@ TEST_F(OpeningBalanceScreenTest, CapitalBelowMinus999999IsRefused) {
     EXPECT_EQ(run(), std::nullopt);
 
     EXPECT_EQ(console.bells, 1);
-    expectCursorAt(6, 29, lowBar);
+    expectCursorOnCash();
     EXPECT_EQ(screen.rowText(24), keyHelp);
     EXPECT_EQ(screen.rowText(14).substr(42), std::string(38, ' '));
     EXPECT_EQ(model.balance(BalanceRow::capital, 0), 0);
@@ -344,9 +354,9 @@ TEST_F(OpeningBalanceScreenTest, NoDrawsTheSheetAgainForCorrection) {
     EXPECT_EQ(screen.rowText(24), keyHelp);
     EXPECT_EQ(screen.rowText(14).substr(42), std::string(38, ' '));
     EXPECT_EQ(screen.rowText(20), std::string(80, ' '));
-    expectCursorAt(6, 29, lowBar);
-    EXPECT_EQ(screen.rowText(6).substr(22, 7), "    250");
-    EXPECT_EQ(screen.rowText(8).substr(22, 7), "      4");
+    expectCursorOnCash();
+    EXPECT_EQ(shownIn(screen, fieldOf(BalanceRow::cash)), "    250");
+    EXPECT_EQ(shownIn(screen, fieldOf(BalanceRow::receivables)), "      4");
 }
 
 TEST_F(OpeningBalanceScreenTest, AfterNoEditingStartsAtCash) {

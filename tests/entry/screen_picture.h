@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/input_fields.h"
 #include "screen/text_screen.h"
 
 namespace trellis::entry_tests {
@@ -15,6 +16,12 @@ inline const std::string keyHelp =
     "     <Enter> = Next Field       <Del> = Clear Field       <F10> = Continue      ";
 
 inline KeyCode k(char character) { return KeyCode::ordinary(static_cast<std::uint8_t>(character)); }
+
+// What a field shows: its value's places, as many as its pattern has.
+template <typename Name, typename Record>
+std::string shownIn(const TextScreen& screen, const InputField<Name, Record>& field) {
+    return screen.rowText(field.row).substr(static_cast<std::size_t>(field.column - 1), field.pattern.size());
+}
 
 // Cells that hold a number: an input field's value in the field colours,
 // or a total in the normal colours.

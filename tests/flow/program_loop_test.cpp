@@ -119,7 +119,8 @@ TEST_F(ProgramLoopTest, ContinueFromTheBalanceSheetKeepsEveryValue) {
     console.type({key::F10});
     run();
     EXPECT_TRUE(rowHas(2, "Beginning Balance Sheet"));
-    EXPECT_TRUE(rowHas(6, " 50,000")) << screen.rowText(6);
+    const OpeningField& cash = openingFields[placeOf(openingFields, BalanceRow::cash)];
+    EXPECT_TRUE(rowHas(cash.row, " 50,000")) << screen.rowText(cash.row);
     EXPECT_EQ(model.assumptions.priorYearSales, 600000.0f);
 }
 

@@ -125,12 +125,23 @@ bool rowStartsWith(const ScreenGrid& frame, int row, std::string_view text) {
     return true;
 }
 
-// Told apart by their titles. The display-limit line of the balance sheet
+// Whether the field's label stands where its screen draws it, ending just
+// left of the value.
+bool labelShown(const ScreenGrid& frame, const AssumptionInput& field) {
+    const int first = field.column - static_cast<int>(field.label.size());
+    for (std::size_t i = 0; i < field.label.size(); ++i) {
+        if (frame.at(field.row, first + static_cast<int>(i)).character != field.label[i]) return false;
+    }
+    return true;
+}
+
+// Told apart by their titles, the assumptions screen, which has none, by
+// its first label. The display-limit line of the balance sheet
 // leaves the screen before it in place, so that frame counts as that screen.
 ScreenKind kindOf(const ScreenGrid& frame) {
     if (rowStartsWith(frame, 2, " TRELLISWORTHLEDGER")) return mainMenu;
     if (rowStartsWith(frame, 2, " Beginning Balance Sheet")) return openingBalance;
-    if (rowStartsWith(frame, 4, " Prior Year's Sales: $ ")) return assumptions;
+    if (labelShown(frame, assumptionFields.front())) return assumptions;
     for (const ReportScreen& report : reportScreens) {
         if (rowStartsWith(frame, 2, report.title)) return report.name;
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
+#include "model/input_fields.h"
 #include "model/projection.h"
 
 namespace trellis {
@@ -23,38 +26,28 @@ bool allZero(const Grid& grid) {
     return true;
 }
 
+// Every input of the record its field fills set to a value of its own,
+// none of them 0.
+template <typename Name, typename Record, std::size_t Count>
+void setEachInput(Record& record, const std::array<InputField<Name, Record>, Count>& fields) {
+    float value = 1;
+    for (const InputField<Name, Record>& field : fields) record.*field.value = value++;
+}
+
+template <typename Name, typename Record, std::size_t Count>
+void expectEachInputCleared(const Record& record, const std::array<InputField<Name, Record>, Count>& fields) {
+    for (const InputField<Name, Record>& field : fields) EXPECT_EQ(record.*field.value, 0) << field.name;
+}
+
 TEST(ClearModel, ZeroesTheTablesAndInputsAndKeepsTheConfirmedTotalsAndRates) {
     ProjectionModel model;
     fill(model.income, 1.5f);
     fill(model.cashStatement, 2.5f);
     fill(model.balance, 3.5f);
-    model.opening = {
-        .cash = 1,
-        .receivables = 2,
-        .inventory = 3,
-        .netFixedAssets = 4,
-        .securities = 5,
-        .otherAssets = 6,
-        .payables = 7,
-        .debt = 8,
-        .otherLiabilities = 9,
-        .totalAssets = 21,
-        .capital = 6,
-    };
-    model.assumptions = {
-        .priorYearSales = 1,
-        .salesGrowthPct = 2,
-        .cogsPct = 3,
-        .gaExpensePct = 4,
-        .sellingExpensePct = 5,
-        .incomeTaxPct = 6,
-        .depreciationPct = 7,
-        .securitiesYieldPct = 8,
-        .debtInterestPct = 9,
-        .payablesTurnover = 1.5f,
-        .receivablesTurnover = 2.5f,
-        .inventoryTurnover = 3.5f,
-    };
+    setEachInput(model.opening, openingFields);
+    model.opening.totalAssets = 21;
+    model.opening.capital = 6;
+    setEachInput(model.assumptions, assumptionFields);
     model.rates = {
         .growthFactor = 1.1f,
         .cashRatio = 0.1f,
@@ -72,20 +65,10 @@ TEST(ClearModel, ZeroesTheTablesAndInputsAndKeepsTheConfirmedTotalsAndRates) {
     EXPECT_TRUE(allZero(model.income));
     EXPECT_TRUE(allZero(model.cashStatement));
     EXPECT_TRUE(allZero(model.balance));
-    const OpeningBalance& opening = model.opening;
-    for (float amount : {opening.cash, opening.receivables, opening.inventory, opening.netFixedAssets,
-                         opening.securities, opening.otherAssets, opening.payables, opening.debt,
-                         opening.otherLiabilities}) {
-        EXPECT_EQ(amount, 0);
-    }
-    EXPECT_EQ(opening.totalAssets, 21);
-    EXPECT_EQ(opening.capital, 6);
-    const Assumptions& a = model.assumptions;
-    for (float value : {a.priorYearSales, a.salesGrowthPct, a.cogsPct, a.gaExpensePct, a.sellingExpensePct,
-                        a.incomeTaxPct, a.depreciationPct, a.securitiesYieldPct, a.debtInterestPct,
-                        a.payablesTurnover, a.receivablesTurnover, a.inventoryTurnover}) {
-        EXPECT_EQ(value, 0);
-    }
+    expectEachInputCleared(model.opening, openingFields);
+    EXPECT_EQ(model.opening.totalAssets, 21);
+    EXPECT_EQ(model.opening.capital, 6);
+    expectEachInputCleared(model.assumptions, assumptionFields);
     EXPECT_EQ(model.rates.growthFactor, 1.1f);
     EXPECT_EQ(model.rates.incomeTaxRate, 0.3f);
 }
