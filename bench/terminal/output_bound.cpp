@@ -197,9 +197,21 @@ public:
             }
         }
         for (int row = 1; row <= rows_; ++row) {
+            int previousLast = 0;
             for (const Run& run : runsOf(row)) {
-                ends_.push_back({row, run.first, false});
                 ends_.push_back({row, std::min(run.last + 1, columns_), run.last == columns_});
+                // An erase leaves the cursor where it starts: on the first
+                // of blanks in the run, or on blanks before it.
+                for (int column = run.first; column <= run.last; ++column) {
+                    if (after_.at(row, column).character != ' ') continue;
+                    if (column == run.first || after_.at(row, column - 1).character != ' ') ends_.push_back({row, column, false});
+                }
+                for (int column = run.first - 1; column > previousLast && erasableReach(row, column) >= run.first; --column) {
+                    if (column == previousLast + 1 || column == 1 || (kind_.tabs && column % 8 == 1)) {
+                        ends_.push_back({row, column, false});
+                    }
+                }
+                previousLast = run.last;
             }
         }
     }
@@ -404,7 +416,8 @@ private:
     // Where the cursor may be before any stretch: where it began, or where
     // an erase of the frame left it.
     std::vector<Place> fixed_;
-    // Where a stretch may leave it: the start and the end of each run.
+    // Where a stretch may leave it: the end of each run, or where an erase
+    // of it may start.
     std::vector<Place> ends_;
 };
 
