@@ -31,8 +31,8 @@ struct ShownCell {
 // Just enough of an xterm to follow what the program sends, byte by byte:
 // printable characters with a deferred wrap at the last column, REP, CUP,
 // VPA, CHA, CUF, CUB, CUU, CUD, carriage return, line feed (no newline
-// mode), backspace, the bell, EL, ED 2, the colour, bold and reverse SGRs,
-// DECTCEM and DECSCUSR. Anything else is told to the observer as
+// mode), backspace, a tab to the stops every 8 columns, the bell, EL, ED 2,
+// the colour, bold and reverse SGRs, DECTCEM and DECSCUSR. Anything else is told to the observer as
 // unexpected, so that a test or a benchmark can tell the program sent
 // something a real terminal might take differently: so is any relative
 // move or repeat while the wrap is pending, and an erase under reverse
@@ -83,6 +83,9 @@ public:
             } else if (byte == '\b') {
                 relativeMove(observer);
                 cursor_.column = std::max(cursor_.column - 1, 1);
+            } else if (byte == '\t') {
+                relativeMove(observer);
+                cursor_.column = std::min((cursor_.column - 1) / tabWidth * tabWidth + tabWidth + 1, columns_);
             } else if (byte == '\r') {
                 pendingWrap_ = false;
                 cursor_.column = 1;
@@ -127,6 +130,8 @@ public:
 
 private:
     static constexpr char escape = '\x1b';
+    // The tab stops a terminal starts with: every 8 columns, and the last.
+    static constexpr int tabWidth = 8;
 
     struct Position {
         int row = 1;

@@ -581,23 +581,25 @@ struct Terminal {
 
 void PrintTo(const Terminal& terminal, std::ostream* out) { *out << terminal.name; }
 
-TerminalCapabilities capabilitiesOf(ColourDepth depth, bool erasesInBackground, bool repeats, bool reverses) {
+TerminalCapabilities capabilitiesOf(ColourDepth depth, bool erasesInBackground, bool repeats, bool reverses,
+                                    bool tabs) {
     TerminalCapabilities capabilities;
     capabilities.colours = depth;
     capabilities.backColourErase = erasesInBackground;
     capabilities.repeatsCharacter = repeats;
     capabilities.reverseVideo = reverses;
+    capabilities.tabs = tabs;
     return capabilities;
 }
 
 const Terminal terminals[] = {
     {"Defaults", {}},
-    {"Xterm256", capabilitiesOf(ColourDepth::Indexed256, true, true, true)},
-    {"XtermDirect", capabilitiesOf(ColourDepth::Direct, true, true, true)},
-    {"XtermEight", capabilitiesOf(ColourDepth::Eight, true, true, true)},
-    {"Screen", capabilitiesOf(ColourDepth::Eight, false, false, true)},
-    {"Tmux256", capabilitiesOf(ColourDepth::Indexed256, false, false, true)},
-    {"SixteenRepeatingWithoutBce", capabilitiesOf(ColourDepth::Sixteen, false, true, false)},
+    {"Xterm256", capabilitiesOf(ColourDepth::Indexed256, true, true, true, true)},
+    {"XtermDirect", capabilitiesOf(ColourDepth::Direct, true, true, true, true)},
+    {"XtermEight", capabilitiesOf(ColourDepth::Eight, true, true, true, false)},
+    {"Screen", capabilitiesOf(ColourDepth::Eight, false, false, true, true)},
+    {"Tmux256", capabilitiesOf(ColourDepth::Indexed256, false, false, true, false)},
+    {"SixteenRepeatingWithoutBce", capabilitiesOf(ColourDepth::Sixteen, false, true, false, true)},
 };
 
 // Frames drawn the way the screens draw them, replayed through the
