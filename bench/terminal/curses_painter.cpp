@@ -80,7 +80,9 @@ struct CursesPainter::Screen {
     // A colour of the picture as ncurses takes it: with eight colours a
     // bright foreground is its dark one in bold.
     attr_t attributesOf(const pty::Pen& pen) {
-        if (!has_colors()) return A_NORMAL;
+        const attr_t shown = (pen.attributes & pty::Pen::Bold ? A_BOLD : A_NORMAL) |
+                             (pen.attributes & pty::Pen::Reverse ? A_REVERSE : A_NORMAL);
+        if (!has_colors()) return shown;
         int foreground = pen.foreground;
         attr_t attributes = A_NORMAL;
         if (COLORS <= 8 && foreground >= 8 && foreground < 16) {
@@ -95,7 +97,7 @@ struct CursesPainter::Screen {
             init_pair(number, static_cast<short>(foreground), static_cast<short>(background));
             known = pairs.emplace(key, number).first;
         }
-        return attributes | static_cast<attr_t>(COLOR_PAIR(known->second));
+        return shown | attributes | static_cast<attr_t>(COLOR_PAIR(known->second));
     }
 };
 

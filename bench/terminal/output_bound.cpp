@@ -125,11 +125,18 @@ std::size_t colourBytes(int colour) {
 std::size_t penChangeBytes(const Pen& from, const Pen& to, bool backgroundOnly, const TerminalKind& kind) {
     const bool foregroundDiffers = !backgroundOnly && from.foreground != to.foreground;
     const bool backgroundDiffers = from.background != to.background;
-    if (!foregroundDiffers && !backgroundDiffers) return 0;
+    // Each attribute set or taken off in one character at the least.
+    const int attributeMask = backgroundOnly ? Pen::Reverse : Pen::Bold | Pen::Reverse;
+    const int attributesDiffering = (from.attributes ^ to.attributes) & attributeMask;
+    const std::size_t attributes = static_cast<std::size_t>((attributesDiffering & Pen::Bold ? 1 : 0) +
+                                                            (attributesDiffering & Pen::Reverse ? 1 : 0));
+    if (!foregroundDiffers && !backgroundDiffers && attributes == 0) return 0;
+    const std::size_t parts = (foregroundDiffers ? 1 : 0) + (backgroundDiffers ? 1 : 0) + attributes;
     std::size_t bytes = 3 + (foregroundDiffers ? colourBytes(to.foreground) : 0) +
-                        (backgroundDiffers ? colourBytes(to.background) : 0) +
-                        (foregroundDiffers && backgroundDiffers ? 1 : 0);
-    if (to.background == -1 && (backgroundOnly || to.foreground == -1)) bytes = std::min<std::size_t>(bytes, 3);
+                        (backgroundDiffers ? colourBytes(to.background) : 0) + attributes + (parts - 1);
+    if (to.background == -1 && (backgroundOnly || to.foreground == -1) && (to.attributes & attributeMask) == 0) {
+        bytes = std::min<std::size_t>(bytes, 3);
+    }
     if (kind.reverseVideo && from.foreground == to.background && from.background == to.foreground) {
         bytes = std::min<std::size_t>(bytes, 4);
     }
@@ -158,7 +165,8 @@ std::size_t penBytes(const Pen& startPen, const std::vector<PenNeed>& needs, con
 void addNeed(std::vector<PenNeed>& needs, const PenNeed& need) {
     for (const PenNeed& known : needs) {
         if (known.backgroundOnly == need.backgroundOnly && known.pen.background == need.pen.background &&
-            (need.backgroundOnly || known.pen.foreground == need.pen.foreground)) {
+            (known.pen.attributes & Pen::Reverse) == (need.pen.attributes & Pen::Reverse) &&
+            (need.backgroundOnly || (known.pen.foreground == need.pen.foreground && known.pen.attributes == need.pen.attributes))) {
             return;
         }
     }
@@ -266,7 +274,9 @@ public:
                     const bool blank = cell.character == ' ';
                     // Without back colour erase an erase leaves the default
                     // colours with no pen at all.
-                    if (blank && !kind_.backColourErase && cell.pen.background == -1) continue;
+                    if (blank && !kind_.backColourErase && cell.pen.background == -1 && !(cell.pen.attributes & Pen::Reverse)) {
+                        continue;
+                    }
                     addNeed(result, {cell.pen, blank});
                 }
             }
@@ -282,7 +292,7 @@ private:
     // A blank an erase in the background `background` leaves as it is.
     bool erasable(int row, int column, int background) const {
         const ShownCell& cell = after_.at(row, column);
-        if (cell.character != ' ') return false;
+        if (cell.character != ' ' || (cell.pen.attributes & Pen::Reverse)) return false;
         return kind_.backColourErase ? cell.pen.background == background : cell.pen.background == -1;
     }
 
@@ -459,7 +469,7 @@ std::size_t writingBelow(const TerminalPicture& after, const TerminalKind& kind,
     for (int row = fromRow; row <= after.rows(); ++row) {
         for (int column = 1; column <= after.columns;) {
             const ShownCell& cell = after.at(row, column);
-            const bool erased = cell.character == ' ' && cell.pen.background == background;
+            const bool erased = cell.character == ' ' && cell.pen.background == background && !(cell.pen.attributes & Pen::Reverse);
             int end = column;
             while (end < after.columns && looksAlike(after.at(row, end + 1), cell)) ++end;
             if (!erased) {
@@ -502,7 +512,8 @@ std::size_t digits(int number) { return std::to_string(number).size(); }
 
 bool looksAlike(const ShownCell& a, const ShownCell& b) {
     if (a.character != b.character || a.pen.background != b.pen.background) return false;
-    return a.character == ' ' || a.pen.foreground == b.pen.foreground;
+    if ((a.pen.attributes & Pen::Reverse) != (b.pen.attributes & Pen::Reverse)) return false;
+    return a.character == ' ' || (a.pen.foreground == b.pen.foreground && a.pen.attributes == b.pen.attributes);
 }
 
 TerminalPicture TerminalPicture::of(const pty::XtermModel& model) {

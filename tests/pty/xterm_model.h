@@ -16,12 +16,22 @@ constexpr int directColour(int red, int green, int blue) { return directColourFl
 // Colours as a cell shows them, by the terminal's own numbers: 0 to 7 and
 // the bright 8 to 15, 16 to 255 of the 256-colour cube and grey ramp, a
 // direct colour, -1 for the terminal's default. Bold brightens the eight,
-// as xterm does by default; reverse video is undone.
+// as xterm does by default; reverse video is undone. Where both colours
+// are the terminal's own, as on a terminal without colours, no colour
+// tells bold and reverse video apart: they are kept as attributes.
 struct Pen {
+    enum Attribute : int { Bold = 1, Reverse = 2 };
     int foreground = -1;
     int background = -1;
+    int attributes = 0;
     friend bool operator==(const Pen&, const Pen&) = default;
 };
+
+// The attributes a cell shows in the terminal's own colours.
+constexpr int ownColourAttributes(int foreground, int background, bool bold, bool reverse) {
+    if (foreground != -1 || background != -1) return 0;
+    return (bold ? Pen::Bold : 0) | (reverse ? Pen::Reverse : 0);
+}
 
 struct ShownCell {
     char character = ' ';
@@ -199,6 +209,7 @@ private:
         Pen shown{bold_ && sentForeground_ >= 0 && sentForeground_ < 8 ? sentForeground_ + 8 : sentForeground_,
                   sentBackground_};
         if (reverse_) std::swap(shown.foreground, shown.background);
+        shown.attributes = ownColourAttributes(sentForeground_, sentBackground_, bold_, reverse_);
         return shown;
     }
 
@@ -226,9 +237,10 @@ private:
 
     void erase(int row, int fromColumn, int toColumn, Observer& observer) {
         if (reverse_) observer.unexpected("an erase under reverse video");
+        // An erase leaves blanks of no attribute.
         Pen erased = shownPen();
         if (reverse_) std::swap(erased.foreground, erased.background);
-        const ShownCell blank{' ', backColourErase_ ? erased : Pen{}};
+        const ShownCell blank{' ', backColourErase_ ? Pen{erased.foreground, erased.background} : Pen{}};
         for (int column = fromColumn; column <= toColumn; ++column) {
             observer.erasing(indexOf(row, column));
             cells_[indexOf(row, column)] = blank;
