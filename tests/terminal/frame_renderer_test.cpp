@@ -644,6 +644,14 @@ TerminalCapabilities capabilitiesOf(ColourDepth depth, bool erasesInBackground, 
     return capabilities;
 }
 
+// No colours, no move to a column or a row, tabs every 8 columns.
+TerminalCapabilities vt220() {
+    TerminalCapabilities capabilities = capabilitiesOf(ColourDepth::None, false, false, true, true);
+    capabilities.movesToColumn = false;
+    capabilities.movesToRow = false;
+    return capabilities;
+}
+
 const Terminal terminals[] = {
     {"Defaults", {}},
     {"Xterm256", capabilitiesOf(ColourDepth::Indexed256, true, true, true, true)},
@@ -652,6 +660,7 @@ const Terminal terminals[] = {
     {"Screen", capabilitiesOf(ColourDepth::Eight, false, false, true, true)},
     {"Tmux256", capabilitiesOf(ColourDepth::Indexed256, false, false, true, false)},
     {"SixteenRepeatingWithoutBce", capabilitiesOf(ColourDepth::Sixteen, false, true, false, true)},
+    {"Vt220", vt220()},
 };
 
 // Frames drawn the way the screens draw them, replayed through the
