@@ -63,6 +63,7 @@ struct CursesPainter::Screen {
     std::map<std::pair<int, int>, short> pairs;
     int bells = 0;
     int cursorStyle = 0;
+    std::string cursorColour;
     bool cursorShown = true;
 
     std::string taken() {
@@ -159,10 +160,16 @@ std::string CursesPainter::paint(const TerminalPicture& picture) {
     for (; s.bells < picture.bells; ++s.bells) beep();
     wrefresh(stdscr);
     std::string bytes = s.taken();
-    // ncurses has no call for the cursor's shape: it is counted as the
-    // program sends it.
+    // ncurses has no call for the cursor's shape or colour: they are
+    // counted as the program sends them.
     if (picture.cursorShown && picture.cursorStyle != s.cursorStyle) bytes += "\x1b[" + std::to_string(picture.cursorStyle) + " q";
-    if (picture.cursorShown) s.cursorStyle = picture.cursorStyle;
+    if (picture.cursorShown && picture.cursorColour != s.cursorColour) {
+        bytes += picture.cursorColour.empty() ? "\x1b]112\a" : "\x1b]12;" + picture.cursorColour + "\a";
+    }
+    if (picture.cursorShown) {
+        s.cursorStyle = picture.cursorStyle;
+        s.cursorColour = picture.cursorColour;
+    }
     return bytes;
 }
 

@@ -20,6 +20,9 @@ constexpr std::size_t eraseScreenBytes = 4;      // ESC [ 2 J
 constexpr std::size_t cursorVisibilityBytes = 6;
 constexpr std::size_t cursorShapeBytes = 5;
 
+// ESC ] 12 ; colour BEL, or ESC ] 112 BEL for the terminal's own.
+std::size_t cursorColourBytes(const std::string& colour) { return colour.empty() ? 7 : 6 + colour.size(); }
+
 // ESC [ n final, or ESC [ final for a count of one.
 std::size_t counted(int count) { return countedSequenceBytes(count); }
 
@@ -525,6 +528,7 @@ TerminalPicture TerminalPicture::of(const pty::XtermModel& model) {
     picture.cursorPastRowEnd = model.pendingWrap();
     picture.cursorShown = model.cursorShown();
     picture.cursorStyle = model.cursorStyle();
+    picture.cursorColour = model.cursorColour();
     picture.bells = model.bells();
     picture.pen = model.pen();
     return picture;
@@ -539,6 +543,7 @@ std::size_t leastBytes(const TerminalPicture& before, const TerminalPicture& aft
 
     if (before.cursorShown != after.cursorShown) bytes += cursorVisibilityBytes;
     if (after.cursorShown && before.cursorStyle != after.cursorStyle) bytes += cursorShapeBytes;
+    if (after.cursorShown && before.cursorColour != after.cursorColour) bytes += cursorColourBytes(after.cursorColour);
     bytes += static_cast<std::size_t>(after.bells - before.bells);
     return bytes;
 }

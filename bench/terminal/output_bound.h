@@ -35,6 +35,8 @@ struct TerminalPicture {
     bool cursorPastRowEnd = false;
     bool cursorShown = true;
     int cursorStyle = 0;
+    // As OSC 12 set it; empty for the terminal's own.
+    std::string cursorColour;
     int bells = 0;
     pty::Pen pen;
 
@@ -65,7 +67,8 @@ bool looksAlike(const pty::ShownCell& a, const pty::ShownCell& b);
 // - the cursor's last place from the end of any changed run;
 // - one pen change per colour pair the changed cells need, the cheapest
 //   from any other pair they need or the pen the frame began with;
-// - the cursor's visibility and shape where they change, and the bells;
+// - the cursor's visibility, shape and colour where they change, and the
+//   bells;
 // - the same after erasing the screen (ED 2) or all below a row (ED),
 //   where that is less.
 std::size_t leastBytes(const TerminalPicture& before, const TerminalPicture& after, const TerminalKind& kind);
