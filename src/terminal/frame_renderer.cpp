@@ -80,18 +80,33 @@ Colours lookWithoutColours(Colours colours) {
             sent.background != colour::Black ? colour::LightGrey : terminalsOwnColour};
 }
 
-// A frame as the terminal is sent its colours.
-ScreenGrid inTerminalColours(const ScreenGrid& frame, ColourDepth depth) {
+// Whether a foreground is that of a pair eight and sixteen colours send
+// otherwise: the cells of any other go out as they are.
+constexpr bool substitutedForeground(std::uint8_t foreground) {
+    for (const ColourSubstitute& substitute : fewColourSubstitutes) {
+        if (substitute.of.foreground == foreground) return true;
+    }
+    return false;
+}
+
+// A frame as the terminal is sent its colours: the screens' own where the
+// terminal shows them all or where no cell needs another pair, else a copy
+// in `sent` with the pairs it cannot show replaced.
+const ScreenGrid& inTerminalColours(const ScreenGrid& frame, ColourDepth depth, std::optional<ScreenGrid>& sent) {
     if (depth == ColourDepth::Indexed256 || depth == ColourDepth::Direct) return frame;
-    ScreenGrid sent = frame;
-    for (auto& row : sent.cells) {
-        for (Cell& cell : row) {
-            const Colours colours = terminalColours(depth, {cell.foreground, cell.background});
-            cell.foreground = colours.foreground;
-            cell.background = colours.background;
+    for (std::size_t row = 0; row < frame.cells.size(); ++row) {
+        for (std::size_t column = 0; column < frame.cells[row].size(); ++column) {
+            const Cell& cell = frame.cells[row][column];
+            if (depth != ColourDepth::None && !substitutedForeground(cell.foreground)) continue;
+            const Colours colours = terminalColours(depth, coloursOf(cell));
+            if (colours == coloursOf(cell)) continue;
+            if (!sent) sent = frame;
+            Cell& changed = sent->cells[row][column];
+            changed.foreground = colours.foreground;
+            changed.background = colours.background;
         }
     }
-    return sent;
+    return sent ? *sent : frame;
 }
 
 // The graphic rendition parameters that choose a palette colour, `base` 30
@@ -296,31 +311,32 @@ enum class Step : std::uint8_t {
     ToPlace,         // CUP
 };
 
+// Small enough to copy freely: every count is a column, a row or less.
 struct Move {
     struct Part {
         Step step;
-        int count;
+        std::uint8_t count;
     };
     std::array<Part, 4> parts{};
-    int length = 0;
-    std::size_t bytes = 0;
+    std::uint8_t length = 0;
+    std::uint32_t bytes = 0;
 
     static Move none() { return {}; }
     static Move impossible() {
         Move move;
-        move.bytes = static_cast<std::size_t>(-1) / 2;
+        move.bytes = 1u << 30;
         return move;
     }
 
     Move then(Step step, int count, std::size_t stepBytes) const {
         Move next = *this;
-        next.parts[static_cast<std::size_t>(next.length++)] = {step, count};
-        next.bytes += stepBytes;
+        next.parts[next.length++] = {step, static_cast<std::uint8_t>(count)};
+        next.bytes += static_cast<std::uint32_t>(stepBytes);
         return next;
     }
     Move then(const Move& more) const {
         Move next = *this;
-        for (int part = 0; part < more.length; ++part) next.parts[static_cast<std::size_t>(next.length++)] = more.parts[static_cast<std::size_t>(part)];
+        for (std::uint8_t part = 0; part < more.length; ++part) next.parts[next.length++] = more.parts[part];
         next.bytes += more.bytes;
         return next;
     }
@@ -431,14 +447,19 @@ Move cheapestMove(const Paint& paint, CellPosition to) {
     Move best = Move::none().then(Step::ToPlace, 0, cursorPositionBytes(to));
     if (!at) return best;
     const Move vertical = verticalMove(paint, at->row, to.row);
-    if (vertical.bytes + 1 < best.bytes) {
+    // Each way is weighed only where its least could still beat the best.
+    if (vertical.bytes + 1 + (to.column > 1 ? 1 : 0) < best.bytes) {
         keepCheaper(best, Move::none().then(Step::CarriageReturn, 1, 1).then(vertical).then(
                               horizontalMove(paint, to.row, 1, to.column, true)));
     }
-    // A carriage return on the way is weighed above already.
-    if (at->column <= screenColumns && vertical.bytes < best.bytes) {
+    // A carriage return on the way is weighed above already; along the row
+    // first differs only where the cells passed over are written again.
+    if (at->column <= screenColumns && vertical.bytes + (to.column != at->column ? 1 : 0) < best.bytes) {
         keepCheaper(best, vertical.then(horizontalMove(paint, to.row, at->column, to.column, true)));
-        if (at->row != to.row) keepCheaper(best, horizontalMove(paint, at->row, at->column, to.column, true).then(vertical));
+        const int distance = to.column - at->column;
+        if (at->row != to.row && distance > 0 && static_cast<std::size_t>(distance) < countedBytes(distance)) {
+            keepCheaper(best, horizontalMove(paint, at->row, at->column, to.column, true).then(vertical));
+        }
     }
     return best;
 }
@@ -1024,7 +1045,8 @@ std::string releaseSequence(const TerminalCapabilities& capabilities) {
 
 std::string renderFrame(const ScreenGrid& screensFrame, TerminalState& terminal) {
     if (!fitsTheScreens(terminal.size)) return showNotice(terminal);
-    const ScreenGrid frame = inTerminalColours(screensFrame, terminal.capabilities.colours);
+    std::optional<ScreenGrid> sent;
+    const ScreenGrid& frame = inTerminalColours(screensFrame, terminal.capabilities.colours, sent);
     if (!terminal.shown) return repaint(frame, terminal);
 
     // The changes are painted on the terminal's state itself; a repaint,
