@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -89,12 +90,23 @@ constexpr bool substitutedForeground(std::uint8_t foreground) {
     return false;
 }
 
+// Whether any byte of the row is the foreground of a substituted pair:
+// looked for all at once, as most rows have none.
+bool mayHaveSubstitutedForeground(const std::array<Cell, screenColumns>& row) {
+    const void* bytes = row.data();
+    for (const ColourSubstitute& substitute : fewColourSubstitutes) {
+        if (std::memchr(bytes, substitute.of.foreground, sizeof row) != nullptr) return true;
+    }
+    return false;
+}
+
 // A frame as the terminal is sent its colours: the screens' own where the
 // terminal shows them all or where no cell needs another pair, else a copy
 // in `sent` with the pairs it cannot show replaced.
 const ScreenGrid& inTerminalColours(const ScreenGrid& frame, ColourDepth depth, std::optional<ScreenGrid>& sent) {
     if (depth == ColourDepth::Indexed256 || depth == ColourDepth::Direct) return frame;
     for (std::size_t row = 0; row < frame.cells.size(); ++row) {
+        if (depth != ColourDepth::None && !mayHaveSubstitutedForeground(frame.cells[row])) continue;
         for (std::size_t column = 0; column < frame.cells[row].size(); ++column) {
             const Cell& cell = frame.cells[row][column];
             if (depth != ColourDepth::None && !substitutedForeground(cell.foreground)) continue;
@@ -881,15 +893,31 @@ Colours commonestBlankColours(const ScreenGrid& frame, int rows) {
     std::array<std::array<int, 16>, 16> counts{};
     Colours commonest = coloursOf(frame.at(1, 1));
     int most = 0;
+    // Counted a run of blanks in one pair at a time, which leaves the same
+    // pair first to reach the most as counting them one by one.
+    const auto count = [&](Colours colours, int run) {
+        if (run == 0) return;
+        int& known = counts[colours.foreground & 15][colours.background & 15];
+        known += run;
+        if (known > most) {
+            most = known;
+            commonest = colours;
+        }
+    };
     for (int row = 1; row <= rows; ++row) {
+        Colours colours{};
+        int run = 0;
         for (const Cell& cell : frame.cells[row - 1]) {
             if (cell.character != ' ') continue;
-            int& count = counts[cell.foreground & 15][cell.background & 15];
-            if (++count > most) {
-                most = count;
-                commonest = coloursOf(cell);
+            if (run > 0 && coloursOf(cell) == colours) {
+                ++run;
+                continue;
             }
+            count(colours, run);
+            colours = coloursOf(cell);
+            run = 1;
         }
+        count(colours, run);
     }
     return commonest;
 }
