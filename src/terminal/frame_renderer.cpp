@@ -28,11 +28,6 @@ std::string controlSequence(std::string_view parameterText, char final) {
     return sequence;
 }
 
-// A count of one is the sequence's own default and goes without saying.
-std::string countedSequence(int count, char final) {
-    return controlSequence(count == 1 ? std::string() : decimal(count), final);
-}
-
 void keepShorter(std::string& best, std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
 }
@@ -295,6 +290,35 @@ void usePen(Paint& paint, Colours wanted, Swapping swapping = Swapping::Allowed)
 std::size_t digitCount(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
 std::size_t countedBytes(int count) { return count == 1 ? 3 : 3 + digitCount(count); }
 
+// ESC [, the numbers given, the final character: written straight onto
+// the bytes, as moves are many and small.
+void appendNumber(std::string& bytes, int number) {
+    char digits[8];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && length < 8);
+    while (length > 0) bytes += digits[--length];
+}
+
+// A count or a place of one goes without saying.
+void appendSequence(std::string& bytes, int count, char final) {
+    bytes += "\x1b[";
+    if (count != 1) appendNumber(bytes, count);
+    bytes += final;
+}
+
+void appendCursorPosition(std::string& bytes, CellPosition to) {
+    bytes += "\x1b[";
+    if (to.row != 1 || to.column != 1) appendNumber(bytes, to.row);
+    if (to.column != 1) {
+        bytes += ';';
+        appendNumber(bytes, to.column);
+    }
+    bytes += 'H';
+}
+
 std::string cursorPosition(CellPosition to) {
     if (to.row == 1 && to.column == 1) return "\x1b[H";
     if (to.column == 1) return controlSequence(decimal(to.row), 'H');
@@ -500,11 +524,11 @@ void sendMove(Paint& paint, const Move& move, CellPosition to) {
             at.column += part.count;
             break;
         case Step::Right:
-            bytes += countedSequence(part.count, 'C');
+            appendSequence(bytes, part.count, 'C');
             at.column += part.count;
             break;
         case Step::Left:
-            bytes += countedSequence(part.count, 'D');
+            appendSequence(bytes, part.count, 'D');
             at.column -= part.count;
             break;
         case Step::Backspace:
@@ -512,7 +536,7 @@ void sendMove(Paint& paint, const Move& move, CellPosition to) {
             at.column -= part.count;
             break;
         case Step::ToColumn:
-            bytes += controlSequence(part.count == 1 ? std::string() : decimal(part.count), 'G');
+            appendSequence(bytes, part.count, 'G');
             at.column = part.count;
             break;
         case Step::LineFeed:
@@ -520,19 +544,19 @@ void sendMove(Paint& paint, const Move& move, CellPosition to) {
             at.row += part.count;
             break;
         case Step::Down:
-            bytes += countedSequence(part.count, 'B');
+            appendSequence(bytes, part.count, 'B');
             at.row += part.count;
             break;
         case Step::Up:
-            bytes += countedSequence(part.count, 'A');
+            appendSequence(bytes, part.count, 'A');
             at.row -= part.count;
             break;
         case Step::ToRow:
-            bytes += controlSequence(part.count == 1 ? std::string() : decimal(part.count), 'd');
+            appendSequence(bytes, part.count, 'd');
             at.row = part.count;
             break;
         case Step::ToPlace:
-            bytes += cursorPosition(to);
+            appendCursorPosition(bytes, to);
             at = to;
             break;
         }
@@ -566,7 +590,7 @@ void putCell(Paint& paint, CellPosition at, Cell cell) {
 std::size_t runBytes(const Paint& paint, int count) {
     const auto oneByOne = static_cast<std::size_t>(count);
     if (!paint.can().repeatsCharacter || count < 2) return oneByOne;
-    return std::min(oneByOne, 1 + countedSequence(count - 1, 'b').size());
+    return std::min(oneByOne, 1 + countedBytes(count - 1));
 }
 
 // The last column a repeat of the cell at `column` should reach: the last
@@ -590,7 +614,7 @@ int putRun(Paint& paint, int row, int column) {
     const int reach = repeatReach(paint, row, column);
     putCell(paint, {row, column}, cell);
     if (reach > column) {
-        paint.bytes += controlSequence(decimal(reach - column), 'b');
+        appendSequence(paint.bytes, reach - column, 'b');
         for (int next = column + 1; next <= reach; ++next) paint.shown().at(row, next) = cell;
         stepPast(paint, {row, reach});
     }
@@ -605,16 +629,25 @@ int putPlainCells(Paint& paint, int row, int column, int last) {
     const Colours pen = paint.terminal.pen->colours;
     const int plainTo = std::min(last, blankTail(paint, row) - 1);
     const int first = column;
-    ScreenGrid& shown = paint.shown();
+    const bool repeats = paint.can().repeatsCharacter;
+    const auto& wanted = paint.frame.cells[static_cast<std::size_t>(row - 1)];
+    auto& now = paint.shown().cells[static_cast<std::size_t>(row - 1)];
+    const auto at = [](int column) { return static_cast<std::size_t>(column - 1); };
     for (; column <= plainTo; ++column) {
-        const Cell& wanted = paint.frame.at(row, column);
-        Cell& now = shown.at(row, column);
-        if (wanted == now || coloursOf(wanted) != pen) break;
-        if (paint.can().repeatsCharacter && column < screenColumns && paint.frame.at(row, column + 1) == wanted) break;
-        paint.bytes += displayable(wanted.character);
-        now = wanted;
+        const Cell& cell = wanted[at(column)];
+        if (cell == now[at(column)] || coloursOf(cell) != pen) break;
+        if (repeats && column < screenColumns && wanted[at(column + 1)] == cell) break;
     }
-    if (column > first) stepPast(paint, {row, column - 1});
+    if (column == first) return column;
+    // Written all at once.
+    std::string& bytes = paint.bytes;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + static_cast<std::size_t>(column - first));
+    for (int written = first; written < column; ++written) {
+        bytes[start + static_cast<std::size_t>(written - first)] = displayable(wanted[at(written)].character);
+        now[at(written)] = wanted[at(written)];
+    }
+    stepPast(paint, {row, column - 1});
     return column;
 }
 
