@@ -27,7 +27,7 @@ using trellis::fuzzing::InputBytes;
 using trellis::fuzzing::ViewedTerminal;
 
 // The terminals the renderer is fuzzed on: every colour depth, with and
-// without bce, with and without repeat and reverse video.
+// without bce, with and without repeat, reverse video and tabs.
 constexpr ColourDepth depths[] = {ColourDepth::None, ColourDepth::Eight, ColourDepth::Sixteen,
                                   ColourDepth::Indexed256, ColourDepth::Direct};
 constexpr bool backColourErases[] = {true, false};
@@ -39,6 +39,7 @@ TerminalCapabilities capabilities(InputBytes& bytes) {
     made.backColourErase = backColourErases[(choice >> 2) % std::size(backColourErases)];
     made.repeatsCharacter = choice & 0x10;
     made.reverseVideo = choice & 0x20;
+    made.tabs = choice & 0x40;
     return made;
 }
 

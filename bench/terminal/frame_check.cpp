@@ -72,7 +72,7 @@ std::size_t drawingEnd(std::string_view frame) {
 }
 
 bool isMove(std::string_view step) {
-    if (step == "\r" || step == "\n" || step == "\b") return true;
+    if (step == "\r" || step == "\n" || step == "\b" || step == "\t") return true;
     return step.size() > 2 && step[0] == '\x1b' && std::string_view("HdGABCD").find(step.back()) != std::string_view::npos;
 }
 
@@ -193,7 +193,8 @@ public:
         endMove();
         checker_.checkRun(repeated_, repeatedLength_, findings_);
         const pty::XtermModel& model = checker_.model_;
-        findings_.leastBytes += leastBytes(before_, TerminalPicture::of(model), checker_.kind_);
+        findings_.drawn = TerminalPicture::of(model);
+        findings_.leastBytes += leastBytes(before_, *findings_.drawn, checker_.kind_);
         for (std::size_t cell = 0; cell < before_.cells.size(); ++cell) {
             if (!looksAlike(before_.cells[cell], model.cells()[cell])) ++findings_.cellsChanged;
         }

@@ -36,6 +36,9 @@ struct FrameFindings {
     int colourChangesUnused = 0;
     // The least bytes any encoder would need for the frame.
     std::size_t leastBytes = 0;
+    // What the terminal showed when the frame's drawing ended, before any
+    // hand-back; nothing where the frame drew nothing.
+    std::optional<TerminalPicture> drawn;
     // Cursor moves and runs of one character sent longer than their
     // shortest form.
     std::vector<std::string> overlong;

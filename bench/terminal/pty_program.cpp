@@ -181,7 +181,14 @@ void PtyProgram::collectUntilWaiting(Response& response, const ProcessCounters& 
                 return;
             }
         }
-        if (Clock::now() > deadline) throw std::runtime_error("the program did not come back to its key wait");
+        if (Clock::now() > deadline) {
+            const ProcessCounters now = counters();
+            throw std::runtime_error("the program did not come back to its key wait (" +
+                                     std::string(waitingForKey() ? "waiting" : "not waiting: " + procFile(child_, "syscall")) +
+                                     ", " + std::to_string(now.readCalls - before.readCalls) + " reads, " +
+                                     std::to_string(now.bytesWritten - before.bytesWritten) + " bytes written, " +
+                                     std::to_string(response.bytes.size()) + " read)");
+        }
     }
 }
 

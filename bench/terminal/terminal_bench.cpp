@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "curses_painter.h"
 #include "frame_check.h"
 #include "pty_program.h"
 #include "key_scripts.h"
@@ -173,13 +174,16 @@ void showFrame(std::size_t number, const ScriptedKey& key, const Response& respo
 
 // The terminal types the session is measured on, as their terminfo entries
 // describe them: xterm's two with back colour erase and repeats, GNU
-// screen's without either.
+// screen's and tmux's without either, the Linux console's with back colour
+// erase, and the VT220 without colours.
 const std::vector<TerminalKind>& measuredTerminals() {
-    static const std::vector<TerminalKind> kinds{
-        {"xterm-256color", true, true, true, 256},
-        {"xterm", true, true, true, 8},
-        {"screen", false, false, true, 8},
-    };
+    static const std::vector<TerminalKind> kinds = [] {
+        std::vector<TerminalKind> described;
+        for (const char* name : {"xterm-256color", "xterm", "screen", "tmux-256color", "linux", "vt220"}) {
+            described.push_back(describedKind(name));
+        }
+        return described;
+    }();
     return kinds;
 }
 
@@ -187,16 +191,23 @@ const std::vector<TerminalKind>& measuredTerminals() {
 // it must be there again once the program has ended.
 constexpr std::string_view shellScreen = "$ make run\r\nninja: no work to do.\r\n";
 
-// Where the ratio to the bound is a target: xterm's two; screen, painting
-// every cell, is only reported.
-bool boundIsTarget(const TerminalKind& kind) { return kind.backColourErase; }
-constexpr double boundRatioTarget = 1.25;
+constexpr double boundRatioTarget = 1.2;
+
+// One session's drawing bytes beside ncurses's for the same frames and the
+// bound, for the table at the end.
+struct SessionBytes {
+    std::string term;
+    bool monochrome = true;
+    std::size_t program = 0;
+    std::size_t curses = 0;
+    std::size_t bound = 0;
+};
 
 // The targets hold for monochrome on xterm-256color; colour, with its
 // status line in other colours than the fields, and the other terminals
 // are only reported, but for the ratio to the bound.
-void measureWorkedExample(const std::string& program, std::string_view menuKey, const TerminalKind& kind,
-                          bool showFrames, Report& report) {
+SessionBytes measureWorkedExample(const std::string& program, std::string_view menuKey, const TerminalKind& kind,
+                                  bool showFrames, Report& report) {
     const bool monochrome = menuKey == "M";
     const bool mainTerminal = kind.name == measuredTerminals().front().name;
     report.heading(std::string("The worked example in ") + (monochrome ? "monochrome" : "colour") +
@@ -205,9 +216,33 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
     FrameChecker checker(terminalRows, terminalColumns, kind, shellScreen);
     FrameTotals totals;
     SessionTally tally;
+    CursesPainter curses(kind, terminalRows, terminalColumns);
+    std::size_t cursesBytes = 0;
+    int cursesFramesBelowBound = 0;
+    // A frame below the bound is a fault of the bound, not a feat of the
+    // program's: the bound must hold for every encoder.
+    const auto compare = [&](const std::string& where, const Response& response, const FrameFindings& findings) {
+        const std::size_t drawn = response.bytes.size() - findings.handOverBytes;
+        if (drawn < findings.leastBytes) {
+            report.fault(where + ": " + std::to_string(drawn) + " bytes, below the bound of " +
+                         std::to_string(findings.leastBytes) + ": " + spelledOut(response.bytes));
+        }
+        if (!findings.drawn) return;
+        const std::string painted = curses.paint(*findings.drawn);
+        cursesBytes += painted.size();
+        if (painted.size() < findings.leastBytes) {
+            ++cursesFramesBelowBound;
+            if (showFrames) {
+                std::printf("    ncurses below the bound of %zu at %s: %s\n", findings.leastBytes, where.c_str(),
+                            spelledOut(painted).c_str());
+            }
+        }
+    };
 
     const Response first = session.firstFrame();
-    totals.add(checker.take(first.bytes), "first frame");
+    const FrameFindings firstFindings = checker.take(first.bytes);
+    compare("first frame", first, firstFindings);
+    totals.add(firstFindings, "first frame");
     tally.add("main menu", first);
     report.reported("first drawing of the main menu", bytesText(first.bytes.size()));
 
@@ -221,6 +256,7 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
         const FrameFindings findings = checker.take(response.bytes);
         if (mainTerminal) showFrame(i + 1, key, response, findings, showFrames);
         const std::string name = key.opens.empty() ? "after " + keyName(key.bytes) : std::string(key.opens);
+        compare("key " + std::to_string(i + 1) + " (" + name + ")", response, findings);
         totals.add(findings, "key " + std::to_string(i + 1) + " (" + name + ")");
         tally.add(name, response);
         if (isDigit(key)) tally.addDigit(response);
@@ -228,13 +264,16 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
         if (checker.dump().find(key.shows) == std::string::npos) report.fault(name + " is not shown");
     }
     if (session.exitStatus() != 0) report.fault("the program ended with status " + std::to_string(session.exitStatus()));
-    const std::optional<std::string>& left = checker.alternateScreenLeft();
+    // Without an alternate screen the program's own is left blank.
+    const std::optional<std::string>& left = kind.alternateScreen ? checker.alternateScreenLeft() : checker.dump();
     if (!left) {
         report.fault("the alternate screen is not left");
     } else if (left->find_first_not_of(" \n") != std::string::npos) {
         report.fault("the program's screen is not left blank");
     }
-    if (checker.dump().find("$ make run") == std::string::npos) report.fault("the shell's screen is not back");
+    if (kind.alternateScreen && checker.dump().find("$ make run") == std::string::npos) {
+        report.fault("the shell's screen is not back");
+    }
 
     const auto figure = [&](const std::string& what, const std::string& value, const std::string& target, bool met) {
         if (monochrome && mainTerminal) {
@@ -256,21 +295,39 @@ void measureWorkedExample(const std::string& program, std::string_view menuKey, 
     report.reported("of them drawing, without taking and giving back", bytesText(drawn));
     const std::size_t bound = totals.found.leastBytes;
     report.reported("least bytes any encoder would send", bytesText(bound));
-    const double ratio = static_cast<double>(drawn) / static_cast<double>(bound);
-    if (boundIsTarget(kind)) {
-        report.figure("ratio of the drawing bytes to that bound", ratioText(drawn, bound), "at most 1.25",
-                      ratio <= boundRatioTarget);
+    report.reported("ratio of the drawing bytes to that bound", ratioText(drawn, bound));
+    report.reported("ncurses, painting the same frames", bytesText(cursesBytes));
+    if (cursesFramesBelowBound > 0) {
+        report.note("(ncurses went below the bound in " + std::to_string(cursesFramesBelowBound) +
+                    " frames, by forms the bound does not count)");
+    }
+    if (kind.backColourErase) {
         report.figure("moves and runs longer than their shortest form", std::to_string(totals.found.overlong.size()),
                       "0", totals.found.overlong.empty());
         for (const std::string& found : totals.found.overlong) report.note(found);
-    } else {
-        report.reported("ratio of the drawing bytes to that bound", ratioText(drawn, bound));
     }
     report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
     report.reported("largest frame (" + tally.largestName + ")", bytesText(tally.largest));
     figure("peak resident memory (VmHWM)", std::to_string(peakResidentKiB) + " KiB", "at most 4,096 KiB",
            peakResidentKiB <= 4096);
     reportFrameChecks(totals, report);
+    return {kind.name, monochrome, drawn, cursesBytes, bound};
+}
+
+// The sessions side by side: at most the bound times 1.2, and no more
+// than ncurses.
+void reportSessionTable(const std::vector<SessionBytes>& sessions, Report& report) {
+    report.heading("The worked example's drawing bytes, by terminal type and display mode");
+    std::printf("  %-16s %-6s %8s %8s %8s %6s %s\n", "TERM", "mode", "program", "ncurses", "bound", "ratio", "");
+    for (const SessionBytes& session : sessions) {
+        const double ratio = static_cast<double>(session.program) / static_cast<double>(session.bound);
+        const bool met = ratio <= boundRatioTarget && session.program <= session.curses;
+        std::printf("  %-16s %-6s %8zu %8zu %8zu %6s %s\n", session.term.c_str(),
+                    session.monochrome ? "mono" : "colour", session.program, session.curses, session.bound,
+                    ratioText(session.program, session.bound).c_str(), met ? "ok" : "MISSED");
+        if (!met) ++report.missed;
+    }
+    report.note("(targets: at most 1.2 times the bound, and no more than ncurses)");
 }
 
 void measureIgnoredKeysAndIdle(const std::string& program, Report& report) {
@@ -386,10 +443,12 @@ int main(int argc, char** argv) {
     Report report;
     try {
         measureIgnoredKeysAndIdle(program, report);
+        std::vector<SessionBytes> sessions;
         for (const TerminalKind& kind : measuredTerminals()) {
-            measureWorkedExample(program, "M", kind, showFrames, report);
-            measureWorkedExample(program, "C", kind, showFrames, report);
+            sessions.push_back(measureWorkedExample(program, "M", kind, showFrames, report));
+            sessions.push_back(measureWorkedExample(program, "C", kind, showFrames, report));
         }
+        reportSessionTable(sessions, report);
         measureLatency(program, report);
         measureStartUp(program, report);
     } catch (const std::exception& error) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,11 +26,6 @@ std::string controlSequence(std::string_view parameterText, char final) {
     sequence += parameterText;
     sequence += final;
     return sequence;
-}
-
-// A count of one is the sequence's own default and goes without saying.
-std::string countedSequence(int count, char final) {
-    return controlSequence(count == 1 ? std::string() : decimal(count), final);
 }
 
 void keepShorter(std::string& best, std::string candidate) {
@@ -79,18 +76,44 @@ Colours lookWithoutColours(Colours colours) {
             sent.background != colour::Black ? colour::LightGrey : terminalsOwnColour};
 }
 
-// A frame as the terminal is sent its colours.
-ScreenGrid inTerminalColours(const ScreenGrid& frame, ColourDepth depth) {
+// Whether a foreground is that of a pair eight and sixteen colours send
+// otherwise: the cells of any other go out as they are.
+constexpr bool substitutedForeground(std::uint8_t foreground) {
+    for (const ColourSubstitute& substitute : fewColourSubstitutes) {
+        if (substitute.of.foreground == foreground) return true;
+    }
+    return false;
+}
+
+// Whether any byte of the row is the foreground of a substituted pair:
+// looked for all at once, as most rows have none.
+bool mayHaveSubstitutedForeground(const std::array<Cell, screenColumns>& row) {
+    const void* bytes = row.data();
+    for (const ColourSubstitute& substitute : fewColourSubstitutes) {
+        if (std::memchr(bytes, substitute.of.foreground, sizeof row) != nullptr) return true;
+    }
+    return false;
+}
+
+// A frame as the terminal is sent its colours: the screens' own where the
+// terminal shows them all or where no cell needs another pair, else a copy
+// in `sent` with the pairs it cannot show replaced.
+const ScreenGrid& inTerminalColours(const ScreenGrid& frame, ColourDepth depth, std::optional<ScreenGrid>& sent) {
     if (depth == ColourDepth::Indexed256 || depth == ColourDepth::Direct) return frame;
-    ScreenGrid sent = frame;
-    for (auto& row : sent.cells) {
-        for (Cell& cell : row) {
-            const Colours colours = terminalColours(depth, {cell.foreground, cell.background});
-            cell.foreground = colours.foreground;
-            cell.background = colours.background;
+    for (std::size_t row = 0; row < frame.cells.size(); ++row) {
+        if (depth != ColourDepth::None && !mayHaveSubstitutedForeground(frame.cells[row])) continue;
+        for (std::size_t column = 0; column < frame.cells[row].size(); ++column) {
+            const Cell& cell = frame.cells[row][column];
+            if (depth != ColourDepth::None && !substitutedForeground(cell.foreground)) continue;
+            const Colours colours = terminalColours(depth, coloursOf(cell));
+            if (colours == coloursOf(cell)) continue;
+            if (!sent) sent = frame;
+            Cell& changed = sent->cells[row][column];
+            changed.foreground = colours.foreground;
+            changed.background = colours.background;
         }
     }
-    return sent;
+    return sent ? *sent : frame;
 }
 
 // The graphic rendition parameters that choose a palette colour, `base` 30
@@ -187,10 +210,49 @@ struct Paint {
     TerminalState& terminal;
     std::string bytes;
     int penChanges = 0;
+    std::size_t penBytes = 0;
+    // Pen changes between one cell and the next with no move between.
+    int penChangesInPlace = 0;
+    // Per row, the first column from which the frame is one blank to the
+    // row's end (81 where it is not), worked out when first asked (0).
+    std::array<int, screenRows + 1> blankTailFrom{};
 
     ScreenGrid& shown() { return *terminal.shown; }
     const TerminalCapabilities& can() const { return terminal.capabilities; }
 };
+
+int blankTail(Paint& paint, int row) {
+    int& from = paint.blankTailFrom[static_cast<std::size_t>(row)];
+    if (from != 0) return from;
+    const Cell& last = paint.frame.at(row, screenColumns);
+    from = last.character == ' ' ? screenColumns : screenColumns + 1;
+    while (from > 1 && from <= screenColumns && paint.frame.at(row, from - 1) == last) --from;
+    return from;
+}
+
+// Where a row differs from what the terminal shows, first and last column;
+// painting only ever narrows it.
+struct Extent {
+    int first = screenColumns + 1;
+    int last = 0;
+};
+
+std::array<Extent, screenRows + 1> changedExtents(Paint& paint, int rows) {
+    std::array<Extent, screenRows + 1> extents{};
+    const ScreenGrid& shown = paint.shown();
+    for (int row = 1; row <= rows; ++row) {
+        Extent& extent = extents[static_cast<std::size_t>(row)];
+        const auto& wanted = paint.frame.cells[static_cast<std::size_t>(row - 1)];
+        const auto& now = shown.cells[static_cast<std::size_t>(row - 1)];
+        if (wanted == now) continue;
+        for (int column = 1; column <= screenColumns; ++column) {
+            if (wanted[static_cast<std::size_t>(column - 1)] == now[static_cast<std::size_t>(column - 1)]) continue;
+            extent.first = std::min(extent.first, column);
+            extent.last = column;
+        }
+    }
+    return extents;
+}
 
 enum class Swapping { Allowed, Not };
 
@@ -219,12 +281,42 @@ void usePen(Paint& paint, Colours wanted, Swapping swapping = Swapping::Allowed)
     PenChange change = penChange(paint, wanted, swapping);
     if (change.bytes.empty()) return;
     paint.bytes += change.bytes;
+    paint.penBytes += change.bytes.size();
     paint.terminal.pen = change.pen;
     ++paint.penChanges;
 }
 
-bool penShows(const Paint& paint, const Cell& cell) {
-    return paint.terminal.pen && paint.terminal.pen->colours == coloursOf(cell);
+// A count of one goes without saying.
+std::size_t digitCount(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
+std::size_t countedBytes(int count) { return count == 1 ? 3 : 3 + digitCount(count); }
+
+// ESC [, the numbers given, the final character: written straight onto
+// the bytes, as moves are many and small.
+void appendNumber(std::string& bytes, int number) {
+    char digits[8];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && length < 8);
+    while (length > 0) bytes += digits[--length];
+}
+
+// A count or a place of one goes without saying.
+void appendSequence(std::string& bytes, int count, char final) {
+    bytes += "\x1b[";
+    if (count != 1) appendNumber(bytes, count);
+    bytes += final;
+}
+
+void appendCursorPosition(std::string& bytes, CellPosition to) {
+    bytes += "\x1b[";
+    if (to.row != 1 || to.column != 1) appendNumber(bytes, to.row);
+    if (to.column != 1) {
+        bytes += ';';
+        appendNumber(bytes, to.column);
+    }
+    bytes += 'H';
 }
 
 std::string cursorPosition(CellPosition to) {
@@ -233,37 +325,135 @@ std::string cursorPosition(CellPosition to) {
     return controlSequence(decimal(to.row) + ';' + decimal(to.column), 'H');
 }
 
+std::size_t cursorPositionBytes(CellPosition to) {
+    if (to.row == 1 && to.column == 1) return 3;
+    return 3 + digitCount(to.row) + (to.column == 1 ? 0 : 1 + digitCount(to.column));
+}
+
+// One way of moving the cursor, as its steps and their cost: weighed in
+// numbers, and written out only once chosen.
+enum class Step : std::uint8_t {
+    CarriageReturn,  // CR
+    Tab,             // HT, `count` times
+    Rewrite,         // the `count` cells from the cursor written again
+    Right,           // CUF
+    Left,            // CUB
+    Backspace,       // BS, `count` times
+    ToColumn,        // CHA, to column `count`
+    LineFeed,        // LF, `count` times
+    Down,            // CUD
+    Up,              // CUU
+    ToRow,           // VPA, to row `count`
+    ToPlace,         // CUP
+};
+
+// Small enough to copy freely: every count is a column, a row or less.
+struct Move {
+    struct Part {
+        Step step;
+        std::uint8_t count;
+    };
+    std::array<Part, 4> parts{};
+    std::uint8_t length = 0;
+    std::uint32_t bytes = 0;
+
+    static Move none() { return {}; }
+    static Move impossible() {
+        Move move;
+        move.bytes = 1u << 30;
+        return move;
+    }
+
+    Move then(Step step, int count, std::size_t stepBytes) const {
+        Move next = *this;
+        next.parts[next.length++] = {step, static_cast<std::uint8_t>(count)};
+        next.bytes += static_cast<std::uint32_t>(stepBytes);
+        return next;
+    }
+    Move then(const Move& more) const {
+        Move next = *this;
+        for (std::uint8_t part = 0; part < more.length; ++part) next.parts[next.length++] = more.parts[part];
+        next.bytes += more.bytes;
+        return next;
+    }
+};
+
+void keepCheaper(Move& best, const Move& candidate) {
+    if (candidate.bytes < best.bytes) best = candidate;
+}
+
+// The tab stops a terminal starts with: every 8 columns, and its last
+// column, which is the screens' last only where it is as wide.
+constexpr int tabWidth = 8;
+int nextTabStop(const Paint& paint, int column) {
+    return std::min((column - 1) / tabWidth * tabWidth + tabWidth + 1, paint.terminal.size.columns);
+}
+
 // Moving right over cells can be done by writing them again as they stand,
 // where they are in the pen's colours.
-std::optional<std::string> rewritten(Paint& paint, int row, int fromColumn, int toColumn) {
-    std::string text;
+bool rewritable(const Paint& paint, int row, int fromColumn, int toColumn) {
+    if (!paint.terminal.pen) return false;
+    const Colours pen = paint.terminal.pen->colours;
+    const ScreenGrid& shown = *paint.terminal.shown;
     for (int column = fromColumn; column < toColumn; ++column) {
-        const Cell& cell = paint.shown().at(row, column);
-        if (!penShows(paint, cell)) return std::nullopt;
-        text += displayable(cell.character);
+        if (coloursOf(shown.at(row, column)) != pen) return false;
     }
-    return text;
+    return true;
 }
 
-std::string afterCarriageReturn(std::string_view move) {
-    std::string bytes(1, '\r');
-    bytes += move;
-    return bytes;
+// Right along a row without tabs: a count, or the cells written again.
+Move rightward(const Paint& paint, int row, int fromColumn, int toColumn, Move base) {
+    const int distance = toColumn - fromColumn;
+    if (distance == 0) return base;
+    Move best = base.then(Step::Right, distance, countedBytes(distance));
+    if (static_cast<std::size_t>(distance) < best.bytes - base.bytes && rewritable(paint, row, fromColumn, toColumn)) {
+        best = base.then(Step::Rewrite, distance, static_cast<std::size_t>(distance));
+    }
+    return best;
 }
 
-// Along a row, the row kept.
-std::string horizontalMove(Paint& paint, int row, int fromColumn, int toColumn) {
-    if (fromColumn == toColumn) return {};
-    std::string best = paint.can().movesToColumn
-                           ? controlSequence(toColumn == 1 ? std::string() : decimal(toColumn), 'G')
-                           : cursorPosition({row, toColumn});
+Move leftward(int distance, Move base) {
+    if (distance == 0) return base;
+    if (static_cast<std::size_t>(distance) <= countedBytes(distance)) {
+        return base.then(Step::Backspace, distance, static_cast<std::size_t>(distance));
+    }
+    return base.then(Step::Left, distance, countedBytes(distance));
+}
+
+// Along a row, the row kept: the column given where the terminal moves to
+// one, counted moves, backspaces, cells written again, tabs, a carriage
+// return and what follows it. Without a move to a column, a move to the
+// place itself is weighed with the rest by the caller.
+Move horizontalMove(const Paint& paint, int row, int fromColumn, int toColumn, bool withoutCarriageReturn = false) {
+    if (fromColumn == toColumn) return Move::none();
+    Move best = paint.can().movesToColumn
+                    ? Move::none().then(Step::ToColumn, toColumn, toColumn == 1 ? 3 : 3 + digitCount(toColumn))
+                    : Move::impossible();
     if (toColumn > fromColumn) {
-        keepShorter(best, countedSequence(toColumn - fromColumn, 'C'));
-        if (auto text = rewritten(paint, row, fromColumn, toColumn)) keepShorter(best, std::move(*text));
+        keepCheaper(best, rightward(paint, row, fromColumn, toColumn, Move::none()));
+        if (paint.can().tabs) {
+            int tabs = 0;
+            int stop = fromColumn;
+            while (stop < toColumn && nextTabStop(paint, stop) <= toColumn) {
+                stop = nextTabStop(paint, stop);
+                ++tabs;
+            }
+            if (tabs > 0) {
+                keepCheaper(best, rightward(paint, row, stop, toColumn,
+                                            Move::none().then(Step::Tab, tabs, static_cast<std::size_t>(tabs))));
+            }
+            const int beyond = nextTabStop(paint, stop);
+            if (stop < toColumn && beyond <= screenColumns) {
+                keepCheaper(best, leftward(beyond - toColumn, Move::none().then(Step::Tab, tabs + 1,
+                                                                                 static_cast<std::size_t>(tabs + 1))));
+            }
+        }
     } else {
-        keepShorter(best, std::string(static_cast<std::size_t>(fromColumn - toColumn), '\b'));
-        keepShorter(best, countedSequence(fromColumn - toColumn, 'D'));
-        keepShorter(best, afterCarriageReturn(horizontalMove(paint, row, 1, toColumn)));
+        keepCheaper(best, leftward(fromColumn - toColumn, Move::none()));
+        if (fromColumn - toColumn > 1 && !withoutCarriageReturn) {
+            const Move carriageReturn = Move::none().then(Step::CarriageReturn, 1, 1);
+            keepCheaper(best, carriageReturn.then(horizontalMove(paint, row, 1, toColumn, true)));
+        }
     }
     return best;
 }
@@ -271,43 +461,125 @@ std::string horizontalMove(Paint& paint, int row, int fromColumn, int toColumn) 
 // Up or down a column. Raw mode leaves a line feed a line feed, without
 // the carriage return the terminal driver would otherwise add. Without a
 // move to a row, the steps it takes are the only way.
-std::string verticalMove(const Paint& paint, int fromRow, int toRow) {
-    if (fromRow == toRow) return {};
-    std::string best = paint.can().movesToRow ? controlSequence(toRow == 1 ? std::string() : decimal(toRow), 'd')
-                                              : countedSequence(std::abs(toRow - fromRow), toRow > fromRow ? 'B' : 'A');
+Move verticalMove(const Paint& paint, int fromRow, int toRow) {
+    if (fromRow == toRow) return Move::none();
+    Move best = paint.can().movesToRow ? Move::none().then(Step::ToRow, toRow, toRow == 1 ? 3 : 3 + digitCount(toRow))
+                                       : Move::impossible();
     if (toRow > fromRow) {
-        keepShorter(best, std::string(static_cast<std::size_t>(toRow - fromRow), '\n'));
-        keepShorter(best, countedSequence(toRow - fromRow, 'B'));
+        const int distance = toRow - fromRow;
+        keepCheaper(best, Move::none().then(Step::LineFeed, distance, static_cast<std::size_t>(distance)));
+        keepCheaper(best, Move::none().then(Step::Down, distance, countedBytes(distance)));
     } else {
-        keepShorter(best, countedSequence(fromRow - toRow, 'A'));
+        keepCheaper(best, Move::none().then(Step::Up, fromRow - toRow, countedBytes(fromRow - toRow)));
     }
     return best;
 }
 
 // The shortest of an absolute move, a carriage return and what follows it,
 // and a move along the row and one along the column in either order.
-void moveCursor(Paint& paint, CellPosition to) {
+Move cheapestMove(const Paint& paint, CellPosition to) {
     const std::optional<CellPosition> at = paint.terminal.cursorAt;
-    if (at == to) return;
-    std::string best = cursorPosition(to);
-    if (at) {
-        const std::string vertical = verticalMove(paint, at->row, to.row);
-        keepShorter(best, afterCarriageReturn(vertical + horizontalMove(paint, to.row, 1, to.column)));
-        if (at->column <= screenColumns) {
-            keepShorter(best, vertical + horizontalMove(paint, to.row, at->column, to.column));
-            keepShorter(best, horizontalMove(paint, at->row, at->column, to.column) + vertical);
+    if (at == to) return Move::none();
+    Move best = Move::none().then(Step::ToPlace, 0, cursorPositionBytes(to));
+    if (!at) return best;
+    const Move vertical = verticalMove(paint, at->row, to.row);
+    // Each way is weighed only where its least could still beat the best.
+    if (vertical.bytes + 1 + (to.column > 1 ? 1 : 0) < best.bytes) {
+        keepCheaper(best, Move::none().then(Step::CarriageReturn, 1, 1).then(vertical).then(
+                              horizontalMove(paint, to.row, 1, to.column, true)));
+    }
+    // A carriage return on the way is weighed above already; along the row
+    // first differs only where the cells passed over are written again.
+    if (at->column <= screenColumns && vertical.bytes + (to.column != at->column ? 1 : 0) < best.bytes) {
+        keepCheaper(best, vertical.then(horizontalMove(paint, to.row, at->column, to.column, true)));
+        const int distance = to.column - at->column;
+        if (at->row != to.row && distance > 0 && static_cast<std::size_t>(distance) < countedBytes(distance)) {
+            keepCheaper(best, horizontalMove(paint, at->row, at->column, to.column, true).then(vertical));
         }
     }
-    paint.bytes += best;
+    return best;
+}
+
+void repeated(std::string& bytes, char character, int count) { bytes.append(static_cast<std::size_t>(count), character); }
+
+// Writes the move out, the cells written again as the terminal shows them.
+void sendMove(Paint& paint, const Move& move, CellPosition to) {
+    CellPosition at = paint.terminal.cursorAt.value_or(to);
+    std::string& bytes = paint.bytes;
+    for (int index = 0; index < move.length; ++index) {
+        const Move::Part part = move.parts[static_cast<std::size_t>(index)];
+        switch (part.step) {
+        case Step::CarriageReturn:
+            bytes += '\r';
+            at.column = 1;
+            break;
+        case Step::Tab:
+            repeated(bytes, '\t', part.count);
+            for (int tab = 0; tab < part.count; ++tab) at.column = nextTabStop(paint, at.column);
+            break;
+        case Step::Rewrite:
+            for (int column = at.column; column < at.column + part.count; ++column) {
+                bytes += displayable(paint.shown().at(at.row, column).character);
+            }
+            at.column += part.count;
+            break;
+        case Step::Right:
+            appendSequence(bytes, part.count, 'C');
+            at.column += part.count;
+            break;
+        case Step::Left:
+            appendSequence(bytes, part.count, 'D');
+            at.column -= part.count;
+            break;
+        case Step::Backspace:
+            repeated(bytes, '\b', part.count);
+            at.column -= part.count;
+            break;
+        case Step::ToColumn:
+            appendSequence(bytes, part.count, 'G');
+            at.column = part.count;
+            break;
+        case Step::LineFeed:
+            repeated(bytes, '\n', part.count);
+            at.row += part.count;
+            break;
+        case Step::Down:
+            appendSequence(bytes, part.count, 'B');
+            at.row += part.count;
+            break;
+        case Step::Up:
+            appendSequence(bytes, part.count, 'A');
+            at.row -= part.count;
+            break;
+        case Step::ToRow:
+            appendSequence(bytes, part.count, 'd');
+            at.row = part.count;
+            break;
+        case Step::ToPlace:
+            appendCursorPosition(bytes, to);
+            at = to;
+            break;
+        }
+    }
+}
+
+void moveCursor(Paint& paint, CellPosition to) {
+    if (paint.terminal.cursorAt == to) return;
+    sendMove(paint, cheapestMove(paint, to), to);
     paint.terminal.cursorAt = to;
 }
 
 // After the last column the cursor waits past the row's end.
 void stepPast(Paint& paint, CellPosition at) { paint.terminal.cursorAt = CellPosition{at.row, at.column + 1}; }
 
-void putCell(Paint& paint, CellPosition at, const Cell& cell) {
-    moveCursor(paint, at);
-    usePen(paint, coloursOf(cell));
+void putCell(Paint& paint, CellPosition at, Cell cell) {
+    const bool inPlace = paint.terminal.cursorAt == at;
+    if (!inPlace) moveCursor(paint, at);
+    const std::optional<Pen>& pen = paint.terminal.pen;
+    if (!pen || pen->colours != coloursOf(cell)) {
+        usePen(paint, coloursOf(cell));
+        if (inPlace) ++paint.penChangesInPlace;
+    }
     paint.bytes += displayable(cell.character);
     paint.shown().at(at.row, at.column) = cell;
     stepPast(paint, at);
@@ -318,7 +590,7 @@ void putCell(Paint& paint, CellPosition at, const Cell& cell) {
 std::size_t runBytes(const Paint& paint, int count) {
     const auto oneByOne = static_cast<std::size_t>(count);
     if (!paint.can().repeatsCharacter || count < 2) return oneByOne;
-    return std::min(oneByOne, 1 + countedSequence(count - 1, 'b').size());
+    return std::min(oneByOne, 1 + countedBytes(count - 1));
 }
 
 // The last column a repeat of the cell at `column` should reach: the last
@@ -338,15 +610,45 @@ int repeatReach(Paint& paint, int row, int column) {
 // Writes the changed cell at `column`, and the cells like it that a repeat
 // covers; the column after what was written.
 int putRun(Paint& paint, int row, int column) {
-    const Cell cell = paint.frame.at(row, column);
+    const Cell& cell = paint.frame.at(row, column);
     const int reach = repeatReach(paint, row, column);
     putCell(paint, {row, column}, cell);
     if (reach > column) {
-        paint.bytes += controlSequence(decimal(reach - column), 'b');
+        appendSequence(paint.bytes, reach - column, 'b');
         for (int next = column + 1; next <= reach; ++next) paint.shown().at(row, next) = cell;
         stepPast(paint, {row, reach});
     }
     return reach + 1;
+}
+
+// The changed cells that follow the cursor in the pen's colours, short of
+// where a repeat or an erase could serve, written as they are; the column
+// after them.
+int putPlainCells(Paint& paint, int row, int column, int last) {
+    if (!paint.terminal.pen || paint.terminal.cursorAt != CellPosition{row, column}) return column;
+    const Colours pen = paint.terminal.pen->colours;
+    const int plainTo = std::min(last, blankTail(paint, row) - 1);
+    const int first = column;
+    const bool repeats = paint.can().repeatsCharacter;
+    const auto& wanted = paint.frame.cells[static_cast<std::size_t>(row - 1)];
+    auto& now = paint.shown().cells[static_cast<std::size_t>(row - 1)];
+    const auto at = [](int column) { return static_cast<std::size_t>(column - 1); };
+    for (; column <= plainTo; ++column) {
+        const Cell& cell = wanted[at(column)];
+        if (cell == now[at(column)] || coloursOf(cell) != pen) break;
+        if (repeats && column < screenColumns && wanted[at(column + 1)] == cell) break;
+    }
+    if (column == first) return column;
+    // Written all at once.
+    std::string& bytes = paint.bytes;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + static_cast<std::size_t>(column - first));
+    for (int written = first; written < column; ++written) {
+        bytes[start + static_cast<std::size_t>(written - first)] = displayable(wanted[at(written)].character);
+        now[at(written)] = wanted[at(written)];
+    }
+    stepPast(paint, {row, column - 1});
+    return column;
 }
 
 // Whether an erase leaves blanks in the pen's colours. Without colours an
@@ -377,6 +679,7 @@ std::optional<Cell> erasedAs(const TerminalCapabilities& can, const Cell& wanted
 // shorter than writing up to the last cell that changes, in a repeat where
 // the terminal has one.
 bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
+    if (fromColumn < blankTail(paint, row)) return false;
     const Cell& wanted = paint.frame.at(row, fromColumn);
     const std::optional<Cell> blank = erasedAs(paint.can(), wanted);
     if (!blank) return false;
@@ -400,9 +703,10 @@ void eraseRestOfRow(Paint& paint, int row, int fromColumn) {
     for (int column = fromColumn; column <= screenColumns; ++column) paint.shown().at(row, column) = blank;
 }
 
-// The changed cells of a row, or only those in `only` colours.
-void paintRow(Paint& paint, int row, std::optional<Colours> only = std::nullopt) {
-    for (int column = 1; column <= screenColumns;) {
+// The changed cells of a row within its extent, or only those in `only`
+// colours.
+void paintRow(Paint& paint, int row, Extent extent, std::optional<Colours> only = std::nullopt) {
+    for (int column = extent.first; column <= extent.last;) {
         const Cell& wanted = paint.frame.at(row, column);
         if (wanted == paint.shown().at(row, column) || (only && coloursOf(wanted) != *only)) {
             ++column;
@@ -410,7 +714,7 @@ void paintRow(Paint& paint, int row, std::optional<Colours> only = std::nullopt)
             eraseRestOfRow(paint, row, column);
             return;
         } else {
-            column = putRun(paint, row, column);
+            column = putPlainCells(paint, row, putRun(paint, row, column), extent.last);
         }
     }
 }
@@ -467,36 +771,38 @@ void placeCursor(Paint& paint) {
     }
 }
 
-void paintRowByRow(Paint& paint) {
-    const int rows = shownRows(paint.terminal.size);
-    for (int row = 1; row <= rows; ++row) paintRow(paint, row);
+using Extents = std::array<Extent, screenRows + 1>;
+
+const Extent& extentOf(const Extents& extents, int row) { return extents[static_cast<std::size_t>(row)]; }
+
+// The colours a key typed next is echoed in: those under a shown cursor.
+std::optional<Colours> cursorColours(const Paint& paint) {
+    const Cursor& cursor = paint.frame.cursor;
+    if (!cursor.shown || cursor.row > shownRows(paint.terminal.size)) return std::nullopt;
+    return coloursOf(paint.frame.at(cursor.row, cursor.column));
 }
 
-// The colours of the cells to change, the pen's own first, then as they
-// come row by row.
-std::vector<Colours> coloursToPaint(Paint& paint) {
-    std::vector<Colours> colours;
-    if (paint.terminal.pen) colours.push_back(paint.terminal.pen->colours);
+bool changesIn(Paint& paint, int row, const Extent& extent, Colours colours) {
+    for (int column = extent.first; column <= extent.last; ++column) {
+        const Cell& wanted = paint.frame.at(row, column);
+        if (coloursOf(wanted) == colours && wanted != paint.shown().at(row, column)) return true;
+    }
+    return false;
+}
+
+// Row by row from the top, but so that the pen ends in the colours under
+// the cursor: the rows after the last that changes cells in them go first.
+void paintRowByRow(Paint& paint, const Extents& extents) {
     const int rows = shownRows(paint.terminal.size);
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            const Cell& wanted = paint.frame.at(row, column);
-            if (wanted == paint.shown().at(row, column)) continue;
-            if (std::find(colours.begin(), colours.end(), coloursOf(wanted)) == colours.end()) {
-                colours.push_back(coloursOf(wanted));
-            }
+    int lastInCursorColours = rows;
+    if (const std::optional<Colours> colours = cursorColours(paint)) {
+        while (lastInCursorColours > 0 && !changesIn(paint, lastInCursorColours, extentOf(extents, lastInCursorColours), *colours)) {
+            --lastInCursorColours;
         }
+        if (lastInCursorColours == 0) lastInCursorColours = rows;
     }
-    return colours;
-}
-
-// All the cells of one pair of colours, then those of the next: more
-// moves, fewer colour changes.
-void paintColourByColour(Paint& paint, const std::vector<Colours>& coloursInOrder) {
-    const int rows = shownRows(paint.terminal.size);
-    for (const Colours& colours : coloursInOrder) {
-        for (int row = 1; row <= rows; ++row) paintRow(paint, row, colours);
-    }
+    for (int row = lastInCursorColours + 1; row <= rows; ++row) paintRow(paint, row, extentOf(extents, row));
+    for (int row = 1; row <= lastInCursorColours; ++row) paintRow(paint, row, extentOf(extents, row));
 }
 
 // What painting changes of the terminal's state, kept to paint the same
@@ -509,44 +815,108 @@ struct Painted {
 
 Painted paintedOf(const TerminalState& terminal) { return {*terminal.shown, terminal.pen, terminal.cursorAt}; }
 
-void restore(TerminalState& terminal, const Painted& painted) {
+// The terminal as it was before a painting: what it showed, the pen and
+// the cursor.
+struct PaintStart {
+    const ScreenGrid& shown;
+    std::optional<Pen> pen;
+    std::optional<CellPosition> cursorAt;
+};
+
+void restore(TerminalState& terminal, const PaintStart& start) {
+    terminal.shown = start.shown;
+    terminal.pen = start.pen;
+    terminal.cursorAt = start.cursorAt;
+}
+
+void restore(TerminalState& terminal, Painted&& painted) {
     terminal.shown = painted.shown;
     terminal.pen = painted.pen;
     terminal.cursorAt = painted.cursorAt;
 }
 
+// The colours of the cells to change from the start, the pen's own first,
+// then as they come row by row, those under the cursor last.
+std::vector<Colours> coloursToPaint(const Paint& paint, const PaintStart& start, const Extents& extents) {
+    std::vector<Colours> colours;
+    if (start.pen) colours.push_back(start.pen->colours);
+    const int rows = shownRows(paint.terminal.size);
+    for (int row = 1; row <= rows; ++row) {
+        const Extent& extent = extentOf(extents, row);
+        for (int column = extent.first; column <= extent.last; ++column) {
+            const Cell& wanted = paint.frame.at(row, column);
+            if (wanted == start.shown.at(row, column)) continue;
+            if (std::find(colours.begin(), colours.end(), coloursOf(wanted)) == colours.end()) {
+                colours.push_back(coloursOf(wanted));
+            }
+        }
+    }
+    if (const std::optional<Colours> last = cursorColours(paint)) {
+        const auto found = std::find(colours.begin(), colours.end(), *last);
+        if (found != colours.end() && !(found == colours.begin() && colours.size() == 1)) {
+            colours.erase(found);
+            colours.push_back(*last);
+        }
+    }
+    return colours;
+}
+
+// All the cells of one pair of colours, then those of the next: more
+// moves, fewer colour changes.
+void paintColourByColour(Paint& paint, const Extents& extents, const std::vector<Colours>& coloursInOrder) {
+    const int rows = shownRows(paint.terminal.size);
+    for (const Colours& colours : coloursInOrder) {
+        for (int row = 1; row <= rows; ++row) {
+            if (extentOf(extents, row).first <= extentOf(extents, row).last) paintRow(paint, row, extentOf(extents, row), colours);
+        }
+    }
+}
+
+// Painting one pair of colours at a time changes the pen once a pair, but
+// each change row by row made between neighbouring cells becomes a move
+// of at least this many bytes.
+constexpr std::size_t leastMoveBetweenPairs = 2;
+
 // Row by row, unless the colours change so often on the way that painting
-// them one pair at a time is shorter. A frame of a few changes, as typing
-// into a field draws, and one that changes the pen no more often than it
-// has pairs of colours are done after the first.
-void paintFrame(Paint& paint) {
-    const Painted start = paintedOf(paint.terminal);
+// them one pair at a time is shorter. That is tried only where row by row
+// changed the pen more often than the frame has pairs of colours to change
+// to, and where the pen changes it would save, at their cost row by row,
+// outweigh the moves it would add.
+void paintFrame(Paint& paint, const PaintStart& start) {
+    const Extents extents = changedExtents(paint, shownRows(paint.terminal.size));
     const std::size_t startBytes = paint.bytes.size();
     const int startPenChanges = paint.penChanges;
-    paintRowByRow(paint);
+    const std::size_t startPenBytes = paint.penBytes;
+    const int startInPlace = paint.penChangesInPlace;
+    paintRowByRow(paint, extents);
     const int rowByRowPenChanges = paint.penChanges - startPenChanges;
     constexpr int fewPenChanges = 2;
     if (rowByRowPenChanges > fewPenChanges) {
-        const Painted rowByRow = paintedOf(paint.terminal);
-        std::string rowByRowBytes = std::exchange(paint.bytes, paint.bytes.substr(0, startBytes));
-        restore(paint.terminal, start);
+        const std::size_t averagePenBytes = (paint.penBytes - startPenBytes) / static_cast<std::size_t>(rowByRowPenChanges);
+        const auto movesAdded = static_cast<std::size_t>(paint.penChangesInPlace - startInPlace) * leastMoveBetweenPairs;
         // Every pair but the pen's own, which comes first, needs a change.
-        const std::vector<Colours> colours = coloursToPaint(paint);
-        const int pairsToChangeTo = static_cast<int>(colours.size()) - (paint.terminal.pen ? 1 : 0);
-        const bool tried = rowByRowPenChanges > pairsToChangeTo;
-        if (tried) paintColourByColour(paint, colours);
-        if (!tried || paint.bytes.size() >= rowByRowBytes.size()) {
-            restore(paint.terminal, rowByRow);
-            paint.bytes = std::move(rowByRowBytes);
+        const std::vector<Colours> colours = coloursToPaint(paint, start, extents);
+        const int pairsToChangeTo = static_cast<int>(colours.size()) - (start.pen ? 1 : 0);
+        const int changesSaved = rowByRowPenChanges - pairsToChangeTo;
+        if (changesSaved > 0 && static_cast<std::size_t>(changesSaved) * averagePenBytes > movesAdded) {
+            Painted rowByRow = paintedOf(paint.terminal);
+            std::string rowByRowBytes = std::exchange(paint.bytes, paint.bytes.substr(0, startBytes));
+            restore(paint.terminal, start);
+            paintColourByColour(paint, extents, colours);
+            if (paint.bytes.size() >= rowByRowBytes.size()) {
+                restore(paint.terminal, std::move(rowByRow));
+                paint.bytes = std::move(rowByRowBytes);
+            }
         }
     }
     placeCursor(paint);
 }
 
-std::string paintChanges(const ScreenGrid& frame, TerminalState& terminal) {
+// Onto `terminal`, which shows what `before` does until painting changes it.
+std::string paintChanges(const ScreenGrid& frame, TerminalState& terminal, const TerminalState& before) {
     Paint paint{frame, terminal, {}};
     hideCursorIfAsked(paint);
-    paintFrame(paint);
+    paintFrame(paint, {*before.shown, before.pen, before.cursorAt});
     return std::move(paint.bytes);
 }
 
@@ -556,15 +926,31 @@ Colours commonestBlankColours(const ScreenGrid& frame, int rows) {
     std::array<std::array<int, 16>, 16> counts{};
     Colours commonest = coloursOf(frame.at(1, 1));
     int most = 0;
+    // Counted a run of blanks in one pair at a time, which leaves the same
+    // pair first to reach the most as counting them one by one.
+    const auto count = [&](Colours colours, int run) {
+        if (run == 0) return;
+        int& known = counts[colours.foreground & 15][colours.background & 15];
+        known += run;
+        if (known > most) {
+            most = known;
+            commonest = colours;
+        }
+    };
     for (int row = 1; row <= rows; ++row) {
+        Colours colours{};
+        int run = 0;
         for (const Cell& cell : frame.cells[row - 1]) {
             if (cell.character != ' ') continue;
-            int& count = counts[cell.foreground & 15][cell.background & 15];
-            if (++count > most) {
-                most = count;
-                commonest = coloursOf(cell);
+            if (run > 0 && coloursOf(cell) == colours) {
+                ++run;
+                continue;
             }
+            count(colours, run);
+            colours = coloursOf(cell);
+            run = 1;
         }
+        count(colours, run);
     }
     return commonest;
 }
@@ -588,7 +974,7 @@ std::string repaint(const ScreenGrid& frame, TerminalState& terminal) {
     hideCursorIfAsked(paint);
     usePen(paint, clearColours, Swapping::Not);
     paint.bytes += eraseScreen;
-    paintFrame(paint);
+    paintFrame(paint, {cleared, terminal.pen, terminal.cursorAt});
     return std::move(paint.bytes);
 }
 
@@ -630,21 +1016,43 @@ TerminalState copyBesidesCapabilities(TerminalState& terminal) {
 
 // However it clears, a repaint erases the screen and writes every cell the
 // clear cannot leave: every character that is no blank, and every blank
-// where the terminal clears in its own colours and the blank has others.
-// A repeat writes a run of one character in no fewer than five bytes.
-std::size_t leastRepaintBytes(const ScreenGrid& frame, const TerminalState& terminal) {
-    std::size_t bytes = eraseScreen.size();
+// where the terminal clears in its own colours and the blank has others; a
+// repeat writes a run of one character in no fewer than five bytes. Every
+// stretch of such cells but the first is reached by a move, most often of
+// three bytes or more
+// (a counted move, a column, a carriage return and a line feed with a
+// tab). Whether that estimate is below `bytes`, counted only as far as
+// needed: a change of part of the screen is not weighed against a whole
+// repaint it would beat anyway.
+constexpr std::size_t typicalMoveBytes = 3;
+
+bool repaintWorthTrying(const ScreenGrid& frame, const TerminalState& terminal, std::size_t bytes) {
+    // Where the terminal erases in the pen's colours a clear leaves every
+    // blank; elsewhere only those in its own.
+    const bool blanksLeft = erasesInPen(terminal.capabilities);
+    const std::size_t longestWritten = terminal.capabilities.repeatsCharacter ? 5 : screenColumns;
+    // The first stretch needs no move.
+    std::size_t estimate = eraseScreen.size();
+    std::size_t stretches = 0;
     for (int row = 1; row <= shownRows(terminal.size); ++row) {
+        const auto& cells = frame.cells[static_cast<std::size_t>(row - 1)];
         std::size_t run = 0;
-        for (int column = 1; column <= screenColumns; ++column) {
-            const Cell& cell = frame.at(row, column);
-            const bool written = !erasedAs(terminal.capabilities, cell);
-            const bool sameAsBefore = column > 1 && frame.at(row, column - 1) == cell;
-            run = written ? (sameAsBefore ? run + 1 : 1) : 0;
-            if (written && (run <= 5 || !terminal.capabilities.repeatsCharacter)) ++bytes;
+        const Cell* previous = nullptr;
+        for (const Cell& cell : cells) {
+            const bool written = cell.character != ' ' ||
+                                 (!blanksLeft && (cell.foreground != terminalsOwnColour || cell.background != terminalsOwnColour));
+            if (!written) {
+                previous = nullptr;
+                continue;
+            }
+            if (previous == nullptr) ++stretches;
+            run = previous != nullptr && *previous == cell ? run + 1 : 1;
+            if (run <= longestWritten) ++estimate;
+            previous = &cell;
         }
+        if (estimate + (stretches - std::min<std::size_t>(stretches, 1)) * typicalMoveBytes >= bytes) return false;
     }
-    return bytes;
+    return true;
 }
 
 }  // namespace
@@ -698,16 +1106,17 @@ std::string releaseSequence(const TerminalCapabilities& capabilities) {
 
 std::string renderFrame(const ScreenGrid& screensFrame, TerminalState& terminal) {
     if (!fitsTheScreens(terminal.size)) return showNotice(terminal);
-    const ScreenGrid frame = inTerminalColours(screensFrame, terminal.capabilities.colours);
+    std::optional<ScreenGrid> sent;
+    const ScreenGrid& frame = inTerminalColours(screensFrame, terminal.capabilities.colours, sent);
     if (!terminal.shown) return repaint(frame, terminal);
 
     // The changes are painted on the terminal's state itself; a repaint,
     // which may prove shorter, starts from the state before them.
     TerminalState before = copyBesidesCapabilities(terminal);
-    std::string changeBytes = paintChanges(frame, terminal);
+    std::string changeBytes = paintChanges(frame, terminal, before);
     // Typing into a field changes a few cells: painting a whole repaint
     // only to find it longer would take most of the key's time.
-    if (changeBytes.size() > leastRepaintBytes(frame, terminal)) {
+    if (repaintWorthTrying(frame, terminal, changeBytes.size())) {
         std::swap(before.capabilities, terminal.capabilities);
         std::string repaintBytes = repaint(frame, before);
         if (repaintBytes.size() < changeBytes.size()) {

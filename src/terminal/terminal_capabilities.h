@@ -35,6 +35,9 @@ struct TerminalCapabilities {
     bool repeatsCharacter = false;
     // Foreground and background swapped by one attribute (rev).
     bool reverseVideo = false;
+    // A tab moves right to the next of the stops every 8 columns the
+    // terminal starts with (ht, it#8).
+    bool tabs = false;
     // The cursor can be hidden and shown again (civis, cnorm); where it
     // cannot, it stays in sight and nothing is sent for it.
     bool hidesCursor = true;

@@ -114,6 +114,7 @@ TerminfoEntry readEntry() {
     described.backColourErase = flag("bce");
     described.repeatsCharacter = !text("rep").empty();
     described.reverseVideo = !text("rev").empty();
+    described.tabs = text("ht") == "\t" && number("it") == 8;
     described.hidesCursor = !text("civis").empty() && !text("cnorm").empty();
     described.movesToColumn = !text("hpa").empty();
     described.movesToRow = !text("vpa").empty();

@@ -19,11 +19,11 @@ struct TerminfoEntry {
     bool directColour = false;      // RGB
     int colours = 0;                // colors; 0 where not given
     bool setsColours = false;       // setaf and setab
-    // The rest as the program drives it: bce, rep, rev, civis and cnorm,
-    // hpa and vpa, Ss and Se, Cs and Cr, smcup and rmcup, smkx and rmkx,
-    // and of kf10, kend, knp, kdch1, kcuu1, kcud1, kcub1, kcuf1 and kent
-    // those given. Its colour depth is worked out from the four above, with
-    // COLORTERM.
+    // The rest as the program drives it: bce, rep, rev, ht with it, civis
+    // and cnorm, hpa and vpa, Ss and Se, Cs and Cr, smcup and rmcup, smkx
+    // and rmkx, and of kf10, kend, knp, kdch1, kcuu1, kcud1, kcub1, kcuf1
+    // and kent those given. Its colour depth is worked out from the four
+    // above, with COLORTERM.
     TerminalCapabilities described;
 };
 

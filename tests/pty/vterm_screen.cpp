@@ -101,6 +101,7 @@ Pen VtermScreen::shownPen(int row, int column) const {
     const bool brightened = shown.bold && shown.foreground >= 0 && shown.foreground < 8;
     Pen pen{brightened ? shown.foreground + 8 : shown.foreground, shown.background};
     if (shown.reverse) std::swap(pen.foreground, pen.background);
+    pen.attributes = ownColourAttributes(shown.foreground, shown.background, shown.bold, shown.reverse);
     return pen;
 }
 

@@ -16,12 +16,22 @@ constexpr int directColour(int red, int green, int blue) { return directColourFl
 // Colours as a cell shows them, by the terminal's own numbers: 0 to 7 and
 // the bright 8 to 15, 16 to 255 of the 256-colour cube and grey ramp, a
 // direct colour, -1 for the terminal's default. Bold brightens the eight,
-// as xterm does by default; reverse video is undone.
+// as xterm does by default; reverse video is undone. Where both colours
+// are the terminal's own, as on a terminal without colours, no colour
+// tells bold and reverse video apart: they are kept as attributes.
 struct Pen {
+    enum Attribute : int { Bold = 1, Reverse = 2 };
     int foreground = -1;
     int background = -1;
+    int attributes = 0;
     friend bool operator==(const Pen&, const Pen&) = default;
 };
+
+// The attributes a cell shows in the terminal's own colours.
+constexpr int ownColourAttributes(int foreground, int background, bool bold, bool reverse) {
+    if (foreground != -1 || background != -1) return 0;
+    return (bold ? Pen::Bold : 0) | (reverse ? Pen::Reverse : 0);
+}
 
 struct ShownCell {
     char character = ' ';
@@ -31,8 +41,8 @@ struct ShownCell {
 // Just enough of an xterm to follow what the program sends, byte by byte:
 // printable characters with a deferred wrap at the last column, REP, CUP,
 // VPA, CHA, CUF, CUB, CUU, CUD, carriage return, line feed (no newline
-// mode), backspace, the bell, EL, ED 2, the colour, bold and reverse SGRs,
-// DECTCEM and DECSCUSR. Anything else is told to the observer as
+// mode), backspace, a tab to the stops every 8 columns, the bell, EL, ED 2,
+// the colour, bold and reverse SGRs, DECTCEM and DECSCUSR. Anything else is told to the observer as
 // unexpected, so that a test or a benchmark can tell the program sent
 // something a real terminal might take differently: so is any relative
 // move or repeat while the wrap is pending, and an erase under reverse
@@ -83,6 +93,9 @@ public:
             } else if (byte == '\b') {
                 relativeMove(observer);
                 cursor_.column = std::max(cursor_.column - 1, 1);
+            } else if (byte == '\t') {
+                relativeMove(observer);
+                cursor_.column = std::min((cursor_.column - 1) / tabWidth * tabWidth + tabWidth + 1, columns_);
             } else if (byte == '\r') {
                 pendingWrap_ = false;
                 cursor_.column = 1;
@@ -127,6 +140,8 @@ public:
 
 private:
     static constexpr char escape = '\x1b';
+    // The tab stops a terminal starts with: every 8 columns, and the last.
+    static constexpr int tabWidth = 8;
 
     struct Position {
         int row = 1;
@@ -194,6 +209,7 @@ private:
         Pen shown{bold_ && sentForeground_ >= 0 && sentForeground_ < 8 ? sentForeground_ + 8 : sentForeground_,
                   sentBackground_};
         if (reverse_) std::swap(shown.foreground, shown.background);
+        shown.attributes = ownColourAttributes(sentForeground_, sentBackground_, bold_, reverse_);
         return shown;
     }
 
@@ -221,9 +237,10 @@ private:
 
     void erase(int row, int fromColumn, int toColumn, Observer& observer) {
         if (reverse_) observer.unexpected("an erase under reverse video");
+        // An erase leaves blanks of no attribute.
         Pen erased = shownPen();
         if (reverse_) std::swap(erased.foreground, erased.background);
-        const ShownCell blank{' ', backColourErase_ ? erased : Pen{}};
+        const ShownCell blank{' ', backColourErase_ ? Pen{erased.foreground, erased.background} : Pen{}};
         for (int column = fromColumn; column <= toColumn; ++column) {
             observer.erasing(indexOf(row, column));
             cells_[indexOf(row, column)] = blank;

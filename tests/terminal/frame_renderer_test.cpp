@@ -509,6 +509,58 @@ TEST_F(WithoutColours, ARowThatBecomesPlainBlanksIsErasedInThePlainPen) {
     EXPECT_EQ(renderFrame(frame, terminal), "\r\x1b[0m\x1b[K");
 }
 
+// Where the terminal's tab stops are every 8 columns, a tab goes to the
+// next (9, 17, ...) and from column 73 on to the last: as above, row 5
+// cannot be written through, row 6 can.
+TEST_F(CursorState, TabsMoveToTheStopsEveryEightColumns) {
+    put(frame, 5, 1, std::string(80, 'x'), fieldColours);
+    put(frame, 24, 1, "z");
+    struct Case {
+        CellPosition from;
+        CellPosition to;
+        TerminalSize size;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{5, 10}, {5, 17}, standardSize, "\t"},
+        {{5, 10}, {5, 25}, standardSize, "\t\t"},
+        {{5, 10}, {5, 24}, standardSize, "\t\t\b"},
+        {{5, 10}, {5, 41}, standardSize, "\t\t\t\t"},
+        {{6, 10}, {6, 19}, standardSize, "\t  "},
+        {{5, 10}, {7, 17}, standardSize, "\n\n\t"},
+        {{5, 75}, {5, 80}, standardSize, "\t"},
+        // On a wider terminal the tab from column 75 goes past the screens.
+        {{5, 75}, {5, 80}, {24, 100}, "\x1b[5C"},
+    };
+    ScreenGrid withoutZ = frame;
+    put(withoutZ, 24, 1, " ");
+    for (const Case& c : cases) {
+        frame.cursor.row = withoutZ.cursor.row = c.from.row;
+        frame.cursor.column = withoutZ.cursor.column = c.from.column;
+        terminal = showing(withoutZ, c.size);
+        terminal.capabilities.tabs = true;
+        renderFrame(frame, terminal);
+        frame.cursor.row = c.to.row;
+        frame.cursor.column = c.to.column;
+        EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column << " on " << c.size.columns;
+    }
+}
+
+// What is typed next is echoed in the colours under the cursor: the frame
+// leaves the pen in them, painting the rows that follow the last change in
+// those colours first, so the first key typed needs no colour change.
+TEST(Repaint, ThePenEndsInTheColoursUnderTheCursor) {
+    ScreenGrid frame = blankFrame();
+    put(frame, 4, 30, "   ", fieldColours);
+    put(frame, 24, 1, std::string(80, ' '), {colour::BrightWhite, colour::Brown});
+    frame.cursor = {4, 30, true, lowBar, false};
+    TerminalState terminal;
+    renderFrame(frame, terminal);
+
+    put(frame, 4, 30, "5", fieldColours);
+    EXPECT_EQ(renderFrame(frame, terminal), "5\b");
+}
+
 // After column 80 the cursor is past the row's end, in column 80 or 81
 // depending on the terminal: only a carriage return or an absolute move is
 // sure to land where meant.
@@ -581,23 +633,34 @@ struct Terminal {
 
 void PrintTo(const Terminal& terminal, std::ostream* out) { *out << terminal.name; }
 
-TerminalCapabilities capabilitiesOf(ColourDepth depth, bool erasesInBackground, bool repeats, bool reverses) {
+TerminalCapabilities capabilitiesOf(ColourDepth depth, bool erasesInBackground, bool repeats, bool reverses,
+                                    bool tabs) {
     TerminalCapabilities capabilities;
     capabilities.colours = depth;
     capabilities.backColourErase = erasesInBackground;
     capabilities.repeatsCharacter = repeats;
     capabilities.reverseVideo = reverses;
+    capabilities.tabs = tabs;
+    return capabilities;
+}
+
+// No colours, no move to a column or a row, tabs every 8 columns.
+TerminalCapabilities vt220() {
+    TerminalCapabilities capabilities = capabilitiesOf(ColourDepth::None, false, false, true, true);
+    capabilities.movesToColumn = false;
+    capabilities.movesToRow = false;
     return capabilities;
 }
 
 const Terminal terminals[] = {
     {"Defaults", {}},
-    {"Xterm256", capabilitiesOf(ColourDepth::Indexed256, true, true, true)},
-    {"XtermDirect", capabilitiesOf(ColourDepth::Direct, true, true, true)},
-    {"XtermEight", capabilitiesOf(ColourDepth::Eight, true, true, true)},
-    {"Screen", capabilitiesOf(ColourDepth::Eight, false, false, true)},
-    {"Tmux256", capabilitiesOf(ColourDepth::Indexed256, false, false, true)},
-    {"SixteenRepeatingWithoutBce", capabilitiesOf(ColourDepth::Sixteen, false, true, false)},
+    {"Xterm256", capabilitiesOf(ColourDepth::Indexed256, true, true, true, true)},
+    {"XtermDirect", capabilitiesOf(ColourDepth::Direct, true, true, true, true)},
+    {"XtermEight", capabilitiesOf(ColourDepth::Eight, true, true, true, false)},
+    {"Screen", capabilitiesOf(ColourDepth::Eight, false, false, true, true)},
+    {"Tmux256", capabilitiesOf(ColourDepth::Indexed256, false, false, true, false)},
+    {"SixteenRepeatingWithoutBce", capabilitiesOf(ColourDepth::Sixteen, false, true, false, true)},
+    {"Vt220", vt220()},
 };
 
 // Frames drawn the way the screens draw them, replayed through the

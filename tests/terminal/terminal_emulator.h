@@ -27,8 +27,15 @@ public:
     void feed(std::string_view bytes) { model_.feed(bytes, *this); }
 
     int rows() const { return model_.rows(); }
+    // Bold and reverse video in the terminal's own colours read as a
+    // terminal without colours is sent them: bright white, and a light
+    // grey background.
     Cell at(int row, int column) const {
         const pty::ShownCell& shown = model_.at(row, column);
+        if (shown.pen.attributes != 0) {
+            return {shown.character, shown.pen.attributes & pty::Pen::Bold ? colour::BrightWhite : terminalsOwnColour,
+                    shown.pen.attributes & pty::Pen::Reverse ? colour::LightGrey : terminalsOwnColour};
+        }
         return {shown.character, paletteNumber(shown.pen.foreground), paletteNumber(shown.pen.background)};
     }
     int row() const { return model_.cursorRow(); }
