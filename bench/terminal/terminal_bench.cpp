@@ -192,6 +192,11 @@ const std::vector<TerminalKind>& measuredTerminals() {
 constexpr std::string_view shellScreen = "$ make run\r\nninja: no work to do.\r\n";
 
 constexpr double boundRatioTarget = 1.2;
+// A typed digit: the digit, the cursor's move and, where the field fills, its
+// shape (24 bytes); and where the entry colours the cursor, the new colour
+// for the dark cell it then stands on (ESC ] 12 ; #fff BEL, 10 bytes).
+constexpr std::size_t digitBytesTarget = 24 + 10;
+const std::string digitBytesTargetText = "at most " + std::to_string(digitBytesTarget) + " bytes";
 
 // One session's drawing bytes beside ncurses's for the same frames and the
 // bound, for the table at the end.
@@ -282,8 +287,8 @@ SessionBytes measureWorkedExample(const std::string& program, std::string_view m
             report.reported(what, value);
         }
     };
-    figure("one digit typed into a field, largest", bytesText(tally.mostDigitBytes), "at most 24 bytes",
-           tally.mostDigitBytes <= 24);
+    figure("one digit typed into a field, largest", bytesText(tally.mostDigitBytes), digitBytesTargetText,
+           tally.mostDigitBytes <= digitBytesTarget);
     char mean[64];
     std::snprintf(mean, sizeof mean, "(%d digits typed, %.1f bytes each on average)", tally.digits,
                   static_cast<double>(tally.digitBytes) / tally.digits);
@@ -385,7 +390,7 @@ void measureLatency(const std::string& program, Report& report) {
             if (isDigit(script[i])) tally.addDigit(response);
         }
         report.figure("one digit typed, largest, over fields with old values", bytesText(tally.mostDigitBytes),
-                      "at most 24 bytes", tally.mostDigitBytes <= 24);
+                      digitBytesTargetText, tally.mostDigitBytes <= digitBytesTarget);
         report.figure("write(2) calls per frame, most", std::to_string(tally.mostWrites), "1", tally.mostWrites <= 1);
         const FrameFindings& found = totals.found;
         for (const std::string& fault : found.faults) report.fault(fault);
