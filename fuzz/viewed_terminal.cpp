@@ -193,6 +193,7 @@ void ViewedTerminal::requireShows(const ScreenGrid& frame) const {
         }
     }
     if (!faults.empty()) fail(faults);
+    requireBlankPastTheScreens();
 
     const pty::CursorState cursor = screen_.cursor();
     if (cursor.visible != frame.cursor.shown) fail(frame.cursor.shown ? "the cursor is hidden" : "the cursor is shown");
@@ -200,6 +201,24 @@ void ViewedTerminal::requireShows(const ScreenGrid& frame) const {
     if (frame.cursor.shown && (cursor.row != row || cursor.column != frame.cursor.column)) {
         fail("the cursor is at row " + std::to_string(cursor.row) + " column " + std::to_string(cursor.column) +
              ", not row " + std::to_string(row) + " column " + std::to_string(frame.cursor.column));
+    }
+}
+
+// Whatever ends the frame's rows, a status bar or a field, stops at the
+// screens' last column.
+void ViewedTerminal::requireBlankPastTheScreens() const {
+    if (size_.rows <= screenRows && size_.columns <= screenColumns) return;
+    const EmulatedCell corner = screen_.cell(size_.rows, size_.columns);
+    const TerminalColours cornerLook = shownColours(corner, capabilities_.colours);
+    for (int row = 1; row <= size_.rows; ++row) {
+        for (int column = row <= screenRows ? screenColumns + 1 : 1; column <= size_.columns; ++column) {
+            const EmulatedCell shown = screen_.cell(row, column);
+            if (shown.character == U' ' && sameLook(shownColours(shown, capabilities_.colours), cornerLook, true)) {
+                continue;
+            }
+            fail("row " + std::to_string(row) + " column " + std::to_string(column) +
+                 " past the screens is not blank in the colours of the terminal's last column and row");
+        }
     }
 }
 

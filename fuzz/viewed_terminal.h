@@ -27,11 +27,13 @@ public:
     // terminal's colour depth shows them, the cursor where the frame has it
     // and only when the frame shows it; and below 80 x 24 the notice to
     // enlarge the terminal as it reads at the terminal's size, with no
-    // cursor.
+    // cursor. Past the screens' last column and row, on a larger terminal,
+    // blanks all in one look: those of the last clear.
     void requireShows(const ScreenGrid& frame) const;
 
 private:
     void requireShowsNotice() const;
+    void requireBlankPastTheScreens() const;
 
     TerminalSize size_;
     TerminalCapabilities capabilities_;

@@ -674,6 +674,15 @@ std::optional<Cell> erasedAs(const TerminalCapabilities& can, const Cell& wanted
     return wanted == own ? std::optional<Cell>(own) : std::nullopt;
 }
 
+// An erase to the line end reaches the terminal's last column: on a
+// terminal wider than the screens it also erases the cells past their last
+// one, which are to keep the colours of the last clear. There it is used
+// only for blanks in those colours, lest a status bar or a field run on to
+// the terminal's edge.
+bool erasingKeepsWhatLiesPastTheScreens(const Paint& paint, const Cell& blank) {
+    return paint.terminal.size.columns <= screenColumns || coloursOf(blank) == paint.terminal.clearedIn;
+}
+
 // Erasing to the line end beats writing the blanks when the rest of the row
 // becomes what an erase leaves and the erase, with the pen it needs, is
 // shorter than writing up to the last cell that changes, in a repeat where
@@ -682,7 +691,7 @@ bool erasingIsShorter(Paint& paint, int row, int fromColumn) {
     if (fromColumn < blankTail(paint, row)) return false;
     const Cell& wanted = paint.frame.at(row, fromColumn);
     const std::optional<Cell> blank = erasedAs(paint.can(), wanted);
-    if (!blank) return false;
+    if (!blank || !erasingKeepsWhatLiesPastTheScreens(paint, *blank)) return false;
     int lastChange = fromColumn;
     for (int column = fromColumn; column <= screenColumns; ++column) {
         if (paint.frame.at(row, column) != *blank) return false;
@@ -969,6 +978,7 @@ std::string repaint(const ScreenGrid& frame, TerminalState& terminal) {
     for (auto& row : cleared.cells) row.fill(Cell{' ', clearColours.foreground, clearColours.background});
     terminal.shown = cleared;
     terminal.showsNotice = false;
+    terminal.clearedIn = clearColours;
 
     Paint paint{frame, terminal, {}};
     hideCursorIfAsked(paint);

@@ -96,6 +96,9 @@ struct TerminalState {
     std::optional<bool> cursorShown;
     std::optional<CursorLook> cursorLook;
     std::optional<CursorColour> cursorColour;
+    // The colours the last clear left: on a larger terminal the cells past
+    // the screens' last column and row keep them, for no frame covers them.
+    Colours clearedIn{terminalsOwnColour, terminalsOwnColour};
 };
 
 // Brings the terminal from `terminal` to `frame`: the bytes to send, with

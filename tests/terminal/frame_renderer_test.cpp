@@ -625,6 +625,43 @@ TEST(Resize, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     EXPECT_EQ(renderFrame(frame, terminal), renderFrame(frame, first));
 }
 
+// A terminal wider and taller than the screens shows them at its top left,
+// and what lies past them keeps the colours of the clear: the status bar
+// and a field that end a row with blanks stop at column 80, while a row
+// that ends in the clear's own colours is still erased to its end.
+TEST(WiderTerminal, NothingRunsOnPastTheScreensLastColumn) {
+    const Colours normal{colour::BrightWhite, colour::Blue};
+    const Colours status{colour::BrightWhite, colour::Brown};
+    ScreenGrid frame = withHiddenCursor(blankFrame(normal.foreground, normal.background));
+    put(frame, 3, 5, "Opening balance sheet", normal);
+    put(frame, 6, 70, "          ", fieldColours);
+    put(frame, 24, 1, std::string(80, ' '), status);
+    put(frame, 24, 2, "<F1> = Help   <F10> = Continue", status);
+    const TerminalSize size{32, 100};
+    TerminalState terminal;
+    terminal.capabilities.colours = ColourDepth::Indexed256;
+    terminal.size = size;
+    pty::VtermScreen libvterm({size.rows, size.columns});
+
+    libvterm.take(renderFrame(frame, terminal));
+    put(frame, 3, 5, "                     ", normal);
+    put(frame, 24, 16, "<F10> = Next    ", status);
+    const std::string changes = renderFrame(frame, terminal);
+    libvterm.take(changes);
+
+    EXPECT_EQ(changes, "\x1b[3;5H\x1b[48;5;19m\x1b[K\x1b[24;24H\x1b[48;5;130mNext    ");
+    for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+            const bool onTheScreens = row <= screenRows && column <= screenColumns;
+            const Cell wanted = onTheScreens ? frame.at(row, column) : Cell{' ', normal.foreground, normal.background};
+            ASSERT_EQ(libvterm.cell(row, column).character, static_cast<std::uint32_t>(wanted.character))
+                << row << ',' << column;
+            ASSERT_EQ(libvterm.colours(row, column), (pty::CellColours{wanted.foreground, wanted.background}))
+                << row << ',' << column;
+        }
+    }
+}
+
 // What a terminal can do, named for the test's output.
 struct Terminal {
     const char* name;
@@ -704,6 +741,21 @@ protected:
         return {cell.character, sent.foreground, sent.background};
     }
 
+    // Past the screens' last column and row a larger terminal shows blanks
+    // all in one pair of colours, those of the last clear, however the
+    // frame's rows end.
+    template <typename CellAt>
+    static void expectBlankPastTheScreens(TerminalSize size, const CellAt& cellAt, int step) {
+        if (size.columns <= screenColumns && size.rows <= screenRows) return;
+        const Cell corner = cellAt(size.rows, size.columns);
+        ASSERT_EQ(corner.character, ' ') << "step " << step;
+        for (int row = 1; row <= size.rows; ++row) {
+            for (int column = row <= screenRows ? screenColumns + 1 : 1; column <= size.columns; ++column) {
+                ASSERT_EQ(cellAt(row, column), corner) << "step " << step << " at " << row << ',' << column;
+            }
+        }
+    }
+
     static void expectLibvtermShows(const pty::VtermScreen& emulated, const ScreenGrid& frame, ColourDepth depth,
                                     int step) {
         const int rows = std::min(emulated.size().rows, screenRows);
@@ -760,9 +812,18 @@ TEST_P(Replay, TheTerminalShowsEveryFrame) {
         const std::string bytes = renderFrame(screen.grid(), terminal);
         emulated.feed(bytes);
         expectShows(emulated, screen.grid(), capabilities.colours, step);
+        expectBlankPastTheScreens(terminal.size, [&](int row, int column) { return emulated.at(row, column); }, step);
         if (erasesInBackground) {
             libvterm->take(bytes);
             expectLibvtermShows(*libvterm, screen.grid(), capabilities.colours, step);
+            expectBlankPastTheScreens(
+                terminal.size,
+                [&](int row, int column) {
+                    const pty::CellColours colours = libvterm->colours(row, column);
+                    return Cell{static_cast<char>(libvterm->cell(row, column).character),
+                                static_cast<std::uint8_t>(colours.foreground), static_cast<std::uint8_t>(colours.background)};
+                },
+                step);
         }
         if (testing::Test::HasFatalFailure()) return;
     }
