@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 namespace trellis {
@@ -35,13 +34,33 @@ constexpr Rgb indexedColour(int index) {
     return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
 }
 
+// The fifth root of a number from 0 to 1, by Newton's steps down from 1,
+// which come closer each time until the rounding stops them.
+constexpr double fifthRoot(double number) {
+    double root = 1.0;
+    for (;;) {
+        const double squared = root * root;
+        const double next = (4.0 * root + number / (squared * squared)) / 5.0;
+        if (!(next < root)) return root;
+        root = next;
+    }
+}
+
+// A number from 0 to 1 to the power 2.4, as its square times the fifth root
+// of its square. Worked out here rather than by std::pow, whose first call
+// brings some 200 KiB of the mathematics library into the program's memory.
+constexpr double toThePower2Point4(double number) {
+    const double squared = number * number;
+    return squared * fifthRoot(squared);
+}
+
 // How light a colour looks, 0 for black to 1 for white, as the contrast
 // ratio of two colours counts it (WCAG 2): each channel made linear, then
 // weighed as the eye weighs it.
-inline double relativeLuminance(Rgb colour) {
+constexpr double relativeLuminance(Rgb colour) {
     const auto linear = [](int channel) {
         const double value = channel / 255.0;
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        return value <= 0.04045 ? value / 12.92 : toThePower2Point4((value + 0.055) / 1.055);
     };
     return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
 }
