@@ -46,12 +46,24 @@ std::string text(const char* name) {
     return value;
 }
 
+// A parameter as the plain filling prints it, and the conversion that does.
+struct PrintedParameter {
+    std::string_view conversion;
+    std::string text;
+};
+
+PrintedParameter printed(int number) { return {"%p1%d", std::to_string(number)}; }
+
+PrintedParameter printed(const char* text) { return {"%p1%s", text}; }
+
 // A parameterised string with its parameter filled in; nothing where the
 // entry has no such string.
 template <typename Parameter>
 std::string filledIn(const char* name, Parameter parameter) {
     const std::string pattern = text(name);
     if (pattern.empty()) return {};
+    const PrintedParameter print = printed(parameter);
+    if (std::optional<std::string> plain = fillInPlainly(pattern, print.conversion, print.text)) return *plain;
     const char* filled = tiparm(pattern.c_str(), parameter);
     return filled ? filled : std::string();
 }
@@ -140,6 +152,26 @@ std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type) {
     TerminfoEntry entry = readEntry();
     del_curterm(cur_term);
     return entry;
+}
+
+std::optional<std::string> fillInPlainly(std::string_view pattern, std::string_view conversion,
+                                         std::string_view parameter) {
+    std::string filled;
+    while (!pattern.empty()) {
+        if (pattern.starts_with(conversion)) {
+            filled += parameter;
+            pattern.remove_prefix(conversion.size());
+        } else if (pattern.starts_with("%%")) {
+            filled += '%';
+            pattern.remove_prefix(2);
+        } else if (pattern.front() == '%') {
+            return std::nullopt;
+        } else {
+            filled += pattern.front();
+            pattern.remove_prefix(1);
+        }
+    }
+    return filled;
 }
 
 TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm) {

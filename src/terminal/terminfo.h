@@ -47,6 +47,15 @@ TerminalChoice chooseTerminal(const std::optional<std::string>& term, std::strin
 
 TerminalCapabilities capabilitiesOf(const TerminfoEntry& entry, std::string_view colourTerm);
 
+// A parameterised string filled in where its one use of the parameter is to
+// print it as given (the conversion, "%p1%d" or "%p1%s"), with "%%" for a
+// percent sign, as the cursor's shape and colour strings are in the entries
+// people use; nothing for any other form, which is left to the library. The
+// library's own expander draws in the C library's printf machinery, some
+// 100 KiB more resident memory for two strings read once at start.
+std::optional<std::string> fillInPlainly(std::string_view pattern, std::string_view conversion,
+                                         std::string_view parameter);
+
 // The entry of a terminal type in the system's database, read without
 // touching the terminal; nothing where the database has none.
 std::optional<TerminfoEntry> lookUpInDatabase(const std::string& type);

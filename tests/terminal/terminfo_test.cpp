@@ -166,6 +166,29 @@ TEST(TerminalChoice, ReadsTheCursorAndTheMovesFromTheSystemsEntries) {
     EXPECT_FALSE(vt52.capabilities);
 }
 
+// The cursor's shape and colour strings are filled in without the library
+// where they only print their parameter; any other form is left to it.
+TEST(TerminfoStrings, FillInAParameterThatIsOnlyPrinted) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view conversion;
+        std::string_view parameter;
+        std::optional<std::string> filled;
+    };
+    const Case cases[] = {
+        {"\x1b[%p1%d q", "%p1%d", "4", "\x1b[4 q"},
+        {"\x1b]12;%p1%s\a", "%p1%s", "#111", "\x1b]12;#111\a"},
+        {"\x1b]112\a", "%p1%s", "#fff", "\x1b]112\a"},
+        {"100%% %p1%d", "%p1%d", "2", "100% 2"},
+        {"\x1b[%p1%{1}%+%d q", "%p1%d", "2", std::nullopt},
+        {"\x1b]12;%p1%s\a", "%p1%d", "2", std::nullopt},
+        {"\x1b[%?%p1%t1%;q", "%p1%d", "2", std::nullopt},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(fillInPlainly(each.pattern, each.conversion, each.parameter), each.filled) << each.pattern;
+    }
+}
+
 // A type the database does not know, as on a remote host without the
 // terminal's entry, runs as xterm; without xterm too, as the program always
 // drove terminals.
