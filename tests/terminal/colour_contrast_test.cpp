@@ -101,7 +101,7 @@ const Palette palettes[] = {
                       hex(0x5555ff), hex(0xff55ff), hex(0x55ffff), hex(0xffffff)}},
 };
 
-// The contrast ratio of two colours (WCAG 2), from 1 to 21.
+// How light a colour looks (WCAG 2), 0 for black to 1 for white.
 double luminance(Colour colour) {
     const auto linear = [](int channel) {
         const double value = channel / 255.0;
@@ -110,6 +110,7 @@ double luminance(Colour colour) {
     return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
 }
 
+// The contrast ratio of two colours (WCAG 2), from 1 to 21.
 double contrast(Colour a, Colour b) {
     const double lighter = std::max(luminance(a), luminance(b));
     const double darker = std::min(luminance(a), luminance(b));

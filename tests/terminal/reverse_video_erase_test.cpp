@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "flow/program.h"
@@ -16,17 +14,9 @@ namespace {
 using testkit::EmulatedTerminal;
 
 // The capabilities the terminfo database gives a terminal type, read as
-// the program reads them from TERM.
+// the program reads them for TERM.
 TerminalCapabilities describedAs(const char* type) {
-    const char* before = std::getenv("TERM");
-    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-    setenv("TERM", type, 1);
-    const TerminalChoice choice = chooseThisTerminal();
-    if (kept) {
-        setenv("TERM", kept->c_str(), 1);
-    } else {
-        unsetenv("TERM");
-    }
+    const TerminalChoice choice = chooseTerminal(std::string(type), "", lookUpInDatabase);
     return choice.capabilities.value_or(TerminalCapabilities{});
 }
 
