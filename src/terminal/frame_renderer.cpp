@@ -319,12 +319,6 @@ void appendCursorPosition(std::string& bytes, CellPosition to) {
     bytes += 'H';
 }
 
-std::string cursorPosition(CellPosition to) {
-    if (to.row == 1 && to.column == 1) return "\x1b[H";
-    if (to.column == 1) return controlSequence(decimal(to.row), 'H');
-    return controlSequence(decimal(to.row) + ';' + decimal(to.column), 'H');
-}
-
 std::size_t cursorPositionBytes(CellPosition to) {
     if (to.row == 1 && to.column == 1) return 3;
     return 3 + digitCount(to.row) + (to.column == 1 ? 0 : 1 + digitCount(to.column));
@@ -996,7 +990,7 @@ std::string showNotice(TerminalState& terminal) {
     bytes += eraseScreen;
     const std::vector<std::string> lines = enlargeNotice(terminal.size);
     for (int row = 1; row <= std::min(terminal.size.rows, static_cast<int>(lines.size())); ++row) {
-        bytes += cursorPosition({row, 1});
+        appendCursorPosition(bytes, {row, 1});
         bytes += lines[static_cast<std::size_t>(row - 1)];
     }
 
