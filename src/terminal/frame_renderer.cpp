@@ -421,7 +421,7 @@ Move leftward(int distance, Move base) {
 Move horizontalMove(const Paint& paint, int row, int fromColumn, int toColumn, bool withoutCarriageReturn = false) {
     if (fromColumn == toColumn) return Move::none();
     Move best = paint.can().movesToColumn
-                    ? Move::none().then(Step::ToColumn, toColumn, toColumn == 1 ? 3 : 3 + digitCount(toColumn))
+                    ? Move::none().then(Step::ToColumn, toColumn, countedBytes(toColumn))
                     : Move::impossible();
     if (toColumn > fromColumn) {
         keepCheaper(best, rightward(paint, row, fromColumn, toColumn, Move::none()));
@@ -457,7 +457,7 @@ Move horizontalMove(const Paint& paint, int row, int fromColumn, int toColumn, b
 // move to a row, the steps it takes are the only way.
 Move verticalMove(const Paint& paint, int fromRow, int toRow) {
     if (fromRow == toRow) return Move::none();
-    Move best = paint.can().movesToRow ? Move::none().then(Step::ToRow, toRow, toRow == 1 ? 3 : 3 + digitCount(toRow))
+    Move best = paint.can().movesToRow ? Move::none().then(Step::ToRow, toRow, countedBytes(toRow))
                                        : Move::impossible();
     if (toRow > fromRow) {
         const int distance = toRow - fromRow;
