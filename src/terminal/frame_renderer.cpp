@@ -319,12 +319,6 @@ void appendCursorPosition(std::string& bytes, CellPosition to) {
     bytes += 'H';
 }
 
-std::string cursorPosition(CellPosition to) {
-    if (to.row == 1 && to.column == 1) return "\x1b[H";
-    if (to.column == 1) return controlSequence(decimal(to.row), 'H');
-    return controlSequence(decimal(to.row) + ';' + decimal(to.column), 'H');
-}
-
 std::size_t cursorPositionBytes(CellPosition to) {
     if (to.row == 1 && to.column == 1) return 3;
     return 3 + digitCount(to.row) + (to.column == 1 ? 0 : 1 + digitCount(to.column));
@@ -427,7 +421,7 @@ Move leftward(int distance, Move base) {
 Move horizontalMove(const Paint& paint, int row, int fromColumn, int toColumn, bool withoutCarriageReturn = false) {
     if (fromColumn == toColumn) return Move::none();
     Move best = paint.can().movesToColumn
-                    ? Move::none().then(Step::ToColumn, toColumn, toColumn == 1 ? 3 : 3 + digitCount(toColumn))
+                    ? Move::none().then(Step::ToColumn, toColumn, countedBytes(toColumn))
                     : Move::impossible();
     if (toColumn > fromColumn) {
         keepCheaper(best, rightward(paint, row, fromColumn, toColumn, Move::none()));
@@ -463,7 +457,7 @@ Move horizontalMove(const Paint& paint, int row, int fromColumn, int toColumn, b
 // move to a row, the steps it takes are the only way.
 Move verticalMove(const Paint& paint, int fromRow, int toRow) {
     if (fromRow == toRow) return Move::none();
-    Move best = paint.can().movesToRow ? Move::none().then(Step::ToRow, toRow, toRow == 1 ? 3 : 3 + digitCount(toRow))
+    Move best = paint.can().movesToRow ? Move::none().then(Step::ToRow, toRow, countedBytes(toRow))
                                        : Move::impossible();
     if (toRow > fromRow) {
         const int distance = toRow - fromRow;
@@ -996,7 +990,7 @@ std::string showNotice(TerminalState& terminal) {
     bytes += eraseScreen;
     const std::vector<std::string> lines = enlargeNotice(terminal.size);
     for (int row = 1; row <= std::min(terminal.size.rows, static_cast<int>(lines.size())); ++row) {
-        bytes += cursorPosition({row, 1});
+        appendCursorPosition(bytes, {row, 1});
         bytes += lines[static_cast<std::size_t>(row - 1)];
     }
 
