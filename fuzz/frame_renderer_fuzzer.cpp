@@ -27,7 +27,8 @@ using trellis::fuzzing::InputBytes;
 using trellis::fuzzing::ViewedTerminal;
 
 // The terminals the renderer is fuzzed on: every colour depth, with and
-// without bce, with and without repeat, reverse video and tabs.
+// without bce, with and without repeat, reverse video, tabs and moves to a
+// column or a row (hpa, vpa: vt220 has neither).
 constexpr ColourDepth depths[] = {ColourDepth::None, ColourDepth::Eight, ColourDepth::Sixteen,
                                   ColourDepth::Indexed256, ColourDepth::Direct};
 constexpr bool backColourErases[] = {true, false};
@@ -40,6 +41,8 @@ TerminalCapabilities capabilities(InputBytes& bytes) {
     made.repeatsCharacter = choice & 0x10;
     made.reverseVideo = choice & 0x20;
     made.tabs = choice & 0x40;
+    made.movesToColumn = !(choice & 0x80);
+    made.movesToRow = made.movesToColumn;
     return made;
 }
 
