@@ -362,8 +362,22 @@ TEST_F(WithoutBackColourErase, ARowThatBecomesBlankIsWrittenNotErased) {
     EXPECT_EQ(renderFrame(frame, terminal), "\r \x1b[10b");
 }
 
+void placeCursor(ScreenGrid& grid, CellPosition at) {
+    grid.cursor.row = at.row;
+    grid.cursor.column = at.column;
+}
+
 class CursorState : public testing::Test {
 protected:
+    // The bytes that take the cursor on to `to` once the frame has been
+    // drawn with it at `from`.
+    std::string moving(CellPosition from, CellPosition to) {
+        placeCursor(frame, from);
+        renderFrame(frame, terminal);
+        placeCursor(frame, to);
+        return renderFrame(frame, terminal);
+    }
+
     ScreenGrid frame = blankFrame();
     TerminalState terminal = showing(frame);
 };
@@ -438,13 +452,9 @@ TEST_F(CursorState, MovesTheCheapestWay) {
     ScreenGrid withoutZ = frame;
     put(withoutZ, 24, 1, " ");
     for (const Case& c : cases) {
-        frame.cursor.row = withoutZ.cursor.row = c.from.row;
-        frame.cursor.column = withoutZ.cursor.column = c.from.column;
+        placeCursor(withoutZ, c.from);
         terminal = showing(withoutZ);
-        renderFrame(frame, terminal);
-        frame.cursor.row = c.to.row;
-        frame.cursor.column = c.to.column;
-        EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
+        EXPECT_EQ(moving(c.from, c.to), c.bytes) << c.to.row << ',' << c.to.column;
     }
 }
 
@@ -464,12 +474,7 @@ TEST_F(CursorState, WithoutMovesToAColumnOrARowGoesByStepsOrToACell) {
         {{5, 10}, {1, 10}, "\x1b[4A"},     {{5, 10}, {15, 40}, "\x1b[15;40H"},
     };
     for (const Case& c : cases) {
-        frame.cursor.row = c.from.row;
-        frame.cursor.column = c.from.column;
-        renderFrame(frame, terminal);
-        frame.cursor.row = c.to.row;
-        frame.cursor.column = c.to.column;
-        EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column;
+        EXPECT_EQ(moving(c.from, c.to), c.bytes) << c.to.row << ',' << c.to.column;
     }
 }
 
@@ -535,14 +540,10 @@ TEST_F(CursorState, TabsMoveToTheStopsEveryEightColumns) {
     ScreenGrid withoutZ = frame;
     put(withoutZ, 24, 1, " ");
     for (const Case& c : cases) {
-        frame.cursor.row = withoutZ.cursor.row = c.from.row;
-        frame.cursor.column = withoutZ.cursor.column = c.from.column;
+        placeCursor(withoutZ, c.from);
         terminal = showing(withoutZ, c.size);
         terminal.capabilities.tabs = true;
-        renderFrame(frame, terminal);
-        frame.cursor.row = c.to.row;
-        frame.cursor.column = c.to.column;
-        EXPECT_EQ(renderFrame(frame, terminal), c.bytes) << c.to.row << ',' << c.to.column << " on " << c.size.columns;
+        EXPECT_EQ(moving(c.from, c.to), c.bytes) << c.to.row << ',' << c.to.column << " on " << c.size.columns;
     }
 }
 
