@@ -82,6 +82,7 @@ an empty PREFIX|PREFIX is empty|install PREFIX= DESTDIR="\$one"
 a relative PREFIX|PREFIX must be an absolute path|install PREFIX=usr DESTDIR="\$one"
 a relative DESTDIR|DESTDIR must be an absolute path|install DESTDIR=sandbox
 a PREFIX through '..'|is not a plain path (it leads to \$one/etc)|install PREFIX=/usr/../etc DESTDIR="\$one"
+a PREFIX of /|would scatter the program|install PREFIX=/ DESTDIR="\$one"
 EOF
 
 # Two installs, one into an existing tree holding a file of its own, one
@@ -202,6 +203,7 @@ file \$sha \$root/lib/elsewhere/victim|it is not a plain path: it leads to \$san
 file e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 \$root/bin/fifo|it is not a regular file or a directory
 dir \$four/srv|it is outside \$root
 dir \$root/bin/trellisworth|it is not a directory
+file \$sha \$root/bin|it is a directory
 file \$sha \$root/bin/owned|it belongs to the Debian package passwd
 file \$sha \$root/bin/merged|it belongs to the Debian package coreutils
 file 1234 \$root/bin/trellisworth|its checksum is not a SHA-256 one
